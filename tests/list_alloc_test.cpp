@@ -1,0 +1,125 @@
+// Runs with the global operator new and operator delete replaced (see
+// alloc_hooks.hpp), so every heap block a List takes or gives back is seen.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "alloc_hooks.hpp"
+#include "container/list.hpp"
+#include "list_probe.hpp"
+
+namespace {
+
+using alloc_hooks::reset;
+using alloc_hooks::stats;
+
+TEST(ListAllocTest, EachCellIsOneNodeBlockReleasedExactlyOnce) {
+  std::optional<List> list;
+  reset();
+  list.emplace();
+  alloc_hooks::Stats seen = stats();
+  EXPECT_EQ(seen.allocations, 1U);
+  EXPECT_EQ(seen.allocated_size[0], ListProbe::kNodeSize);
+  EXPECT_EQ(seen.allocated[0], ListProbe::sentinel_cell(*list));
+  EXPECT_EQ(seen.deallocations, 0U);
+
+  for (const std::int32_t value : {10, 20, 30}) {
+    reset();
+    list->push_back(value);
+    seen = stats();
+    EXPECT_EQ(seen.allocations, 1U);
+    EXPECT_EQ(seen.allocated_size[0], ListProbe::kNodeSize);
+    EXPECT_EQ(seen.allocated[0], ListProbe::cells(*list).back());
+    EXPECT_EQ(seen.deallocations, 0U);
+  }
+
+  const void* const last = ListProbe::cells(*list).back();
+  reset();
+  list->pop_back();
+  seen = stats();
+  EXPECT_EQ(seen.allocations, 0U);
+  ASSERT_EQ(seen.deallocations, 1U);
+  EXPECT_EQ(seen.freed[0], last);
+
+  std::vector<const void*> owned = ListProbe::cells(*list);
+  owned.push_back(ListProbe::sentinel_cell(*list));
+  reset();
+  list.reset();
+  seen = stats();
+  EXPECT_EQ(seen.allocations, 0U);
+  ASSERT_EQ(seen.deallocations, owned.size());
+  std::vector<const void*> freed(seen.freed, seen.freed + seen.deallocations);
+  std::sort(owned.begin(), owned.end());
+  std::sort(freed.begin(), freed.end());
+  EXPECT_EQ(freed, owned);
+}
+
+TEST(ListAllocTest, PopBackOnEmptyListReleasesNothing) {
+  List list;
+  reset();
+  list.pop_back();
+  EXPECT_EQ(stats().deallocations, 0U);
+  EXPECT_TRUE(ListProbe::ring_holds(list, {}));
+}
+
+TEST(ListAllocTest, FailedConstructionThrowsBadAlloc) {
+  reset();
+  alloc_hooks::fail_nth(1);
+  bool threw = false;
+  try {
+    const List list;
+  } catch (const std::bad_alloc&) {
+    threw = true;
+  }
+  alloc_hooks::fail_nth(0);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(stats().failures, 1U);
+  EXPECT_EQ(stats().allocations, 0U);
+}
+
+TEST(ListAllocTest, FailedPushBackThrowsAndLeavesListAsItWas) {
+  const std::vector<std::int32_t> kStarts[] = {{}, {1}, {1, 2}, {-5, 0, 7}};
+  for (const std::vector<std::int32_t>& start : kStarts) {
+    SCOPED_TRACE("holding " + std::to_string(start.size()));
+    List list;
+    for (const std::int32_t value : start) {
+      // cppcheck-suppress useStlAlgorithm ; List has no inserter
+      list.push_back(value);
+    }
+    const std::vector<const void*> cells = ListProbe::cells(list);
+    const std::string print_before = printed(list);
+
+    reset();
+    alloc_hooks::fail_nth(1);
+    bool threw = false;
+    try {
+      list.push_back(99);
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+    alloc_hooks::fail_nth(0);
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(stats().failures, 1U);
+    EXPECT_EQ(stats().deallocations, 0U);
+
+    EXPECT_TRUE(ListProbe::ring_holds(list, start));
+    EXPECT_EQ(ListProbe::cells(list), cells);
+    EXPECT_EQ(printed(list), print_before);
+    if (!start.empty()) {
+      EXPECT_EQ(list.back(), start.back());
+    }
+
+    list.push_back(99);
+    std::vector<std::int32_t> grown = start;
+    grown.push_back(99);
+    EXPECT_TRUE(ListProbe::ring_holds(list, grown));
+  }
+}
+
+}  // namespace

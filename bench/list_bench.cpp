@@ -1,0 +1,115 @@
+// Times List against std::list and against the least that one allocation per
+// element allows. Ratios come from the JSON output (bench/report.py).
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <list>
+#include <vector>
+
+#include "container/list.hpp"
+#include "workloads.hpp"
+
+namespace {
+
+using StdList = std::list<std::int32_t>;
+using Floor = std::vector<workloads::Cell*>;
+
+template <typename Sequence>
+Sequence MakeEmpty(std::int32_t /*depth*/) {
+  return Sequence();
+}
+
+template <>
+Floor MakeEmpty<Floor>(std::int32_t depth) {
+  return Floor(static_cast<std::size_t>(depth));
+}
+
+// One iteration pushes `depth` elements onto an empty container and pops
+// them all again; the rate is per element pushed and popped.
+template <typename Sequence>
+void BM_PushPop(benchmark::State& state) {
+  const auto depth = static_cast<std::int32_t>(state.range(0));
+  auto sequence = MakeEmpty<Sequence>(depth);
+  for (auto _ : state) {
+    workloads::cycle(sequence, depth);
+  }
+  state.SetItemsProcessed(state.iterations() * depth);
+}
+BENCHMARK_TEMPLATE(BM_PushPop, List)->Range(1, 1 << 20);
+BENCHMARK_TEMPLATE(BM_PushPop, StdList)->Range(1, 1 << 20);
+BENCHMARK_TEMPLATE(BM_PushPop, Floor)->Range(1, 1 << 20);
+
+// back() read and written on a list of a million elements.
+template <typename Sequence>
+void BM_BackReadWrite(benchmark::State& state) {
+  Sequence sequence;
+  for (std::int32_t i = 0; i < (1 << 20); ++i) {
+    sequence.push_back(i);
+  }
+  constexpr std::int64_t kTimes = 1024;
+  for (auto _ : state) {
+    workloads::back_read_write(sequence, kTimes);
+  }
+  benchmark::DoNotOptimize(sequence.back());
+  state.SetItemsProcessed(state.iterations() * kTimes);
+}
+BENCHMARK_TEMPLATE(BM_BackReadWrite, List);
+BENCHMARK_TEMPLATE(BM_BackReadWrite, StdList);
+
+// Points descriptor 1, which std::cout writes to, at /dev/null for as long
+// as it lives; the benchmark's own report goes out before and after.
+class StdoutToNull {
+ public:
+  StdoutToNull() : saved_(dup(STDOUT_FILENO)) {
+    std::cout.flush();
+    std::fflush(stdout);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+  }
+  StdoutToNull(const StdoutToNull&) = delete;
+  StdoutToNull& operator=(const StdoutToNull&) = delete;
+  ~StdoutToNull() {
+    std::cout.flush();
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+// print() of n elements, against writing the same values straight from a
+// vector with std::cout.
+void BM_Print(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  List list;
+  workloads::fill(list, workloads::print_values(n));
+  const StdoutToNull quiet;
+  for (auto _ : state) {
+    list.print();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Print)->Range(1, 1 << 12);
+
+void BM_PrintDirectly(benchmark::State& state) {
+  const std::vector<std::int32_t> values =
+      workloads::print_values(static_cast<std::int32_t>(state.range(0)));
+  const StdoutToNull quiet;
+  for (auto _ : state) {
+    workloads::print_directly(values);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PrintDirectly)->Range(1, 1 << 12);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -84,9 +84,21 @@ void ExpectHolds(const List& list, const std::vector<std::int32_t>& holds,
   }
 }
 
+// The list is one pointer to its sentinel: no count, no inline cells.
+static_assert(sizeof(List) == sizeof(void*));
+
 TEST(ListTest, NewListIsEmptyRingAndPrintsLineEndAlone) {
   const List list;
   ExpectHolds(list, {}, "\n");
+}
+
+TEST(ListTest, BackOfEmptiedListReadsTheLiveSentinel) {
+  List list;
+  list.push_back(5);
+  list.pop_back();
+  const List& view = list;
+  EXPECT_EQ(view.back(), 0);
+  EXPECT_EQ(list.back(), 0);
 }
 
 TEST(ListTest, ScriptsKeepRingPrintAndBackInStep) {

@@ -19,6 +19,22 @@ namespace {
 using alloc_hooks::reset;
 using alloc_hooks::stats;
 
+// Runs `operation` with the next operator new made to fail, after clearing
+// the figures; tells whether std::bad_alloc came out of it.
+template <typename Operation>
+bool ThrowsWhenNextAllocationFails(const Operation& operation) {
+  reset();
+  alloc_hooks::fail_nth(1);
+  bool threw = false;
+  try {
+    operation();
+  } catch (const std::bad_alloc&) {
+    threw = true;
+  }
+  alloc_hooks::fail_nth(0);
+  return threw;
+}
+
 TEST(ListAllocTest, EachCellIsOneNodeBlockReleasedExactlyOnce) {
   std::optional<List> list;
   reset();
@@ -69,16 +85,7 @@ TEST(ListAllocTest, PopBackOnEmptyListReleasesNothing) {
 }
 
 TEST(ListAllocTest, FailedConstructionThrowsBadAlloc) {
-  reset();
-  alloc_hooks::fail_nth(1);
-  bool threw = false;
-  try {
-    const List list;
-  } catch (const std::bad_alloc&) {
-    threw = true;
-  }
-  alloc_hooks::fail_nth(0);
-  EXPECT_TRUE(threw);
+  EXPECT_TRUE(ThrowsWhenNextAllocationFails([] { const List list; }));
   EXPECT_EQ(stats().failures, 1U);
   EXPECT_EQ(stats().allocations, 0U);
 }
@@ -95,16 +102,7 @@ TEST(ListAllocTest, FailedPushBackThrowsAndLeavesListAsItWas) {
     const std::vector<const void*> cells = ListProbe::cells(list);
     const std::string print_before = printed(list);
 
-    reset();
-    alloc_hooks::fail_nth(1);
-    bool threw = false;
-    try {
-      list.push_back(99);
-    } catch (const std::bad_alloc&) {
-      threw = true;
-    }
-    alloc_hooks::fail_nth(0);
-    EXPECT_TRUE(threw);
+    EXPECT_TRUE(ThrowsWhenNextAllocationFails([&] { list.push_back(99); }));
     EXPECT_EQ(stats().failures, 1U);
     EXPECT_EQ(stats().deallocations, 0U);
 

@@ -96,26 +96,32 @@ Outcome RunChild(const Launch& launch) {
 
   const pid_t child = fork();
   if (child == 0) {
-    if (launch.stdin_closed) {
-      close(STDIN_FILENO);
-    } else {
-      dup2(in[0], STDIN_FILENO);
-    }
     switch (launch.sink) {
       case Sink::kPipe:
       case Sink::kPackets:
         dup2(out[1], STDOUT_FILENO);
         break;
-      case Sink::kFull:
-        dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+      case Sink::kFull: {
+        const int full = open("/dev/full", O_WRONLY);
+        dup2(full, STDOUT_FILENO);
+        close(full);
         break;
+      }
       case Sink::kClosed:
         close(STDOUT_FILENO);
         break;
     }
+    if (launch.stdin_closed) {
+      close(STDIN_FILENO);
+    } else {
+      dup2(in[0], STDIN_FILENO);
+    }
     dup2(err[1], STDERR_FILENO);
+    // Any of these may be 0 when this process runs without standard input.
     for (const int fd : {in[0], out[0], out[1], err[0], err[1]}) {
-      close(fd);
+      if (fd > STDERR_FILENO) {
+        close(fd);
+      }
     }
     execve(launch.program, argv.data(), envp.data());
     _exit(127);

@@ -143,15 +143,19 @@ Outcome RunChild(const Launch& launch) {
   return outcome;
 }
 
-std::string Transcript() {
-  std::ifstream file(TRANSCRIPT_FILE, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file),
-          std::istreambuf_iterator<char>()};
+// The expected transcript, read once.
+const std::string& Transcript() {
+  static const std::string text = [] {
+    std::ifstream file(TRANSCRIPT_FILE, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file),
+                       std::istreambuf_iterator<char>());
+  }();
+  return text;
 }
 
 // The first `lines` lines of the transcript, each with its line feed.
 std::string FirstLines(std::size_t lines) {
-  const std::string all = Transcript();
+  const std::string& all = Transcript();
   std::size_t end = 0;
   for (std::size_t i = 0; i < lines; ++i) {
     end = all.find('\n', end) + 1;
@@ -160,7 +164,7 @@ std::string FirstLines(std::size_t lines) {
 }
 
 TEST(DriverTest, ExpectedTranscriptIsFourteenLinesOf146Bytes) {
-  const std::string expected = Transcript();
+  const std::string& expected = Transcript();
   EXPECT_EQ(expected.size(), 146U);
   EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 14);
   EXPECT_EQ(expected.back(), '\n');

@@ -77,12 +77,14 @@ done
 
 echo
 echo "whole program, instructions from start to exit"
-valgrind --tool=callgrind --callgrind-out-file="$out/cg" \
-  "$build/list_driver" >/dev/null 2>&1
-program=$(instructions "$out/cg")
-valgrind --tool=callgrind --callgrind-out-file="$out/cg" \
-  "$build/bench/literal_transcript" >/dev/null 2>&1
-literal=$(instructions "$out/cg")
+# whole_run PROGRAM: instructions of PROGRAM from start to exit.
+whole_run() {
+  valgrind --tool=callgrind --callgrind-out-file="$out/cg" "$1" \
+    >/dev/null 2>&1
+  instructions "$out/cg"
+}
+program=$(whole_run "$build/list_driver")
+literal=$(whole_run "$build/bench/literal_transcript")
 vs=$(ratio "$program" "$literal")
 printf '%12s %12s %10s %6s\n' list_driver literal 'ratio' '<=1.03'
 printf '%12s %12s %10s %6s\n' "$program" "$literal" "$vs" "$(goal "$vs" 1.03)"

@@ -48,9 +48,7 @@ BENCHMARK_TEMPLATE(BM_PushPop, Floor)->Range(1, 1 << 20);
 template <typename Sequence>
 void BM_BackReadWrite(benchmark::State& state) {
   Sequence sequence;
-  for (std::int32_t i = 0; i < (1 << 20); ++i) {
-    sequence.push_back(i);
-  }
+  workloads::fill(sequence, workloads::print_values(1 << 20));
   constexpr std::int64_t kTimes = 1024;
   for (auto _ : state) {
     workloads::back_read_write(sequence, kTimes);

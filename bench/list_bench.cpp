@@ -16,6 +16,8 @@
 
 namespace {
 
+using circular_list::List;
+
 using StdList = std::list<std::int32_t>;
 using Floor = std::vector<workloads::Cell*>;
 

@@ -22,6 +22,8 @@
 
 namespace {
 
+using circular_list::List;
+
 template <typename Workload>
 void Measure(long repeats, const Workload& once) {
   once();

@@ -4,8 +4,10 @@
 // The measured loops, shared by the timing benchmark (list_bench) and the
 // instruction counter (list_count) so that both measure the same code.
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <iterator>
 #include <list>
 #include <vector>
 
@@ -63,10 +65,7 @@ void back_read_write(Sequence& list, std::int64_t times) {
 // Appends `values` to `sequence` with push_back.
 template <typename Sequence>
 void fill(Sequence& sequence, const std::vector<std::int32_t>& values) {
-  for (const std::int32_t value : values) {
-    // cppcheck-suppress useStlAlgorithm ; List has no inserter
-    sequence.push_back(value);
-  }
+  std::copy(values.begin(), values.end(), std::back_inserter(sequence));
 }
 
 // What List::print writes, written straight from `values`.

@@ -10,6 +10,8 @@
 
 #include "container/list.hpp"
 
+using circular_list::List;
+
 int main() try {
   std::cout << "Testing push_back...\n";
   List list;

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alloc_hooks.hpp"
@@ -18,6 +20,14 @@ namespace {
 
 using alloc_hooks::reset;
 using alloc_hooks::stats;
+using circular_list::List;
+using circular_list::ListProbe;
+
+// Makes the compiler assume that `object` is read, so that an allocation
+// whose result only it holds cannot be left out at any optimisation level.
+void Observe(const void* object) {
+  asm volatile("" : : "g"(object) : "memory");
+}
 
 // Runs `operation` with the next operator new made to fail, after clearing
 // the figures; tells whether std::bad_alloc came out of it.
@@ -85,7 +95,10 @@ TEST(ListAllocTest, PopBackOnEmptyListReleasesNothing) {
 }
 
 TEST(ListAllocTest, FailedConstructionThrowsBadAlloc) {
-  EXPECT_TRUE(ThrowsWhenNextAllocationFails([] { const List list; }));
+  EXPECT_TRUE(ThrowsWhenNextAllocationFails([] {
+    const List list;
+    Observe(&list);
+  }));
   EXPECT_EQ(stats().failures, 1U);
   EXPECT_EQ(stats().allocations, 0U);
 }
@@ -95,10 +108,7 @@ TEST(ListAllocTest, FailedPushBackThrowsAndLeavesListAsItWas) {
   for (const std::vector<std::int32_t>& start : kStarts) {
     SCOPED_TRACE("holding " + std::to_string(start.size()));
     List list;
-    for (const std::int32_t value : start) {
-      // cppcheck-suppress useStlAlgorithm ; List has no inserter
-      list.push_back(value);
-    }
+    std::copy(start.begin(), start.end(), std::back_inserter(list));
     const std::vector<const void*> cells = ListProbe::cells(list);
     const std::string print_before = printed(list);
 
@@ -118,6 +128,66 @@ TEST(ListAllocTest, FailedPushBackThrowsAndLeavesListAsItWas) {
     grown.push_back(99);
     EXPECT_TRUE(ListProbe::ring_holds(list, grown));
   }
+}
+
+TEST(ListAllocTest, MoveConstructionAllocatesOnlyTheSourcesNewSentinel) {
+  List source;
+  source.push_back(1);
+  source.push_back(2);
+  const void* const old_sentinel = ListProbe::sentinel_cell(source);
+  reset();
+  const List moved(std::move(source));
+  const alloc_hooks::Stats seen = stats();
+  ASSERT_EQ(seen.allocations, 1U);
+  EXPECT_EQ(seen.allocated_size[0], ListProbe::kNodeSize);
+  // NOLINTNEXTLINE(bugprone-use-after-move): the source keeps a ring.
+  EXPECT_EQ(seen.allocated[0], ListProbe::sentinel_cell(source));
+  EXPECT_EQ(ListProbe::sentinel_cell(moved), old_sentinel);
+  EXPECT_EQ(seen.deallocations, 0U);
+}
+
+TEST(ListAllocTest, FailedMoveConstructionThrowsAndLeavesSourceAsItWas) {
+  List source;
+  source.push_back(1);
+  source.push_back(2);
+  const std::vector<const void*> cells = ListProbe::cells(source);
+  const void* const sentinel = ListProbe::sentinel_cell(source);
+  EXPECT_TRUE(ThrowsWhenNextAllocationFails([&] {
+    const List moved(std::move(source));
+    Observe(&moved);
+  }));
+  EXPECT_EQ(stats().deallocations, 0U);
+  // NOLINTNEXTLINE(bugprone-use-after-move): a failed move leaves it alone.
+  EXPECT_TRUE(ListProbe::ring_holds(source, {1, 2}));
+  EXPECT_EQ(ListProbe::cells(source), cells);
+  EXPECT_EQ(ListProbe::sentinel_cell(source), sentinel);
+}
+
+TEST(ListAllocTest, MoveAssignmentAndSwapReleaseOnlyTheTargetsOldCells) {
+  List target;
+  target.push_back(1);
+  target.push_back(2);
+  std::vector<const void*> old_cells = ListProbe::cells(target);
+  List source;
+  source.push_back(3);
+  List other;
+  other.push_back(4);
+
+  reset();
+  target.swap(other);
+  swap(target, other);
+  EXPECT_EQ(stats().allocations, 0U);
+  EXPECT_EQ(stats().deallocations, 0U);
+
+  reset();
+  target = std::move(source);
+  const alloc_hooks::Stats seen = stats();
+  EXPECT_EQ(seen.allocations, 0U);
+  ASSERT_EQ(seen.deallocations, old_cells.size());
+  std::vector<const void*> freed(seen.freed, seen.freed + seen.deallocations);
+  std::sort(old_cells.begin(), old_cells.end());
+  std::sort(freed.begin(), freed.end());
+  EXPECT_EQ(freed, old_cells);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include "container/list.hpp"
 
+namespace circular_list {
+
 // Looks at the ring of a List from the inside: which cells it has, where they
 // live, and whether their links agree with each other.
 class ListProbe {
@@ -85,8 +87,10 @@ class ListProbe {
   }
 };
 
+}  // namespace circular_list
+
 // What print() writes for `list`, captured from standard output.
-inline std::string printed(const List& list) {
+inline std::string printed(const circular_list::List& list) {
   std::ostringstream captured;
   std::streambuf* const original = std::cout.rdbuf(captured.rdbuf());
   list.print();

@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <list>
 #include <random>
+#include <ranges>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "list_probe.hpp"
 
 namespace {
+
+using circular_list::List;
+using circular_list::ListProbe;
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -79,26 +87,63 @@ void ExpectHolds(const List& list, const std::vector<std::int32_t>& holds,
                  const std::string& expected_print) {
   EXPECT_TRUE(ListProbe::ring_holds(list, holds));
   EXPECT_EQ(printed(list), expected_print);
-  if (!holds.empty()) {
+  EXPECT_EQ(list.empty(), holds.empty());
+  EXPECT_EQ(std::vector<std::int32_t>(list.begin(), list.end()), holds);
+  EXPECT_EQ(std::vector<std::int32_t>(std::make_reverse_iterator(list.end()),
+                                      std::make_reverse_iterator(list.begin())),
+            std::vector<std::int32_t>(holds.rbegin(), holds.rend()));
+  if (!holds.empty() && !list.empty()) {
     EXPECT_EQ(list.back(), holds.back());
   }
+}
+
+// A List with `values` appended in order.
+List Holding(const std::vector<std::int32_t>& values) {
+  List list;
+  std::copy(values.begin(), values.end(), std::back_inserter(list));
+  return list;
 }
 
 // The list is one pointer to its sentinel: no count, no inline cells.
 static_assert(sizeof(List) == sizeof(void*));
 
+// Read-only, bidirectional, and usable by the ranges library.
+static_assert(std::bidirectional_iterator<List::const_iterator>);
+static_assert(std::ranges::bidirectional_range<const List>);
+static_assert(std::is_same_v<std::iter_reference_t<List::const_iterator>,
+                             const std::int32_t&>);
+
+// Movable and swappable without copying; only the move constructor, which
+// allocates a sentinel for the source, may throw.
+static_assert(!std::is_copy_constructible_v<List>);
+static_assert(!std::is_copy_assignable_v<List>);
+static_assert(std::is_move_constructible_v<List>);
+static_assert(!std::is_nothrow_move_constructible_v<List>);
+static_assert(std::is_nothrow_move_assignable_v<List>);
+static_assert(std::is_nothrow_swappable_v<List>);
+static_assert(noexcept(std::declval<List&>().pop_back()));
+static_assert(noexcept(std::declval<const List&>().back()));
+
+// With assertions on, back() of an empty list stops the program; with them
+// off it reads the live sentinel's unused value field, never freed memory.
+TEST(ListDeathTest, BackOfEmptyListIsCaughtWhereAssertionsAreOn) {
+  List fresh;
+  List emptied;
+  emptied.push_back(5);
+  emptied.pop_back();
+  for (List* list : {&fresh, &emptied}) {
+    const List& view = *list;
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(list->back(), 0),
+                       "back\\(\\) of an empty List");
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(view.back(), 0),
+                       "back\\(\\) of an empty List");
+    EXPECT_TRUE(ListProbe::ring_holds(view, {}));
+  }
+}
+
 TEST(ListTest, NewListIsEmptyRingAndPrintsLineEndAlone) {
   const List list;
   ExpectHolds(list, {}, "\n");
-}
-
-TEST(ListTest, BackOfEmptiedListReadsTheLiveSentinel) {
-  List list;
-  list.push_back(5);
-  list.pop_back();
-  const List& view = list;
-  EXPECT_EQ(view.back(), 0);
-  EXPECT_EQ(list.back(), 0);
 }
 
 TEST(ListTest, ScriptsKeepRingPrintAndBackInStep) {
@@ -182,10 +227,146 @@ TEST(ListTest, MatchesStdListOverRandomScripts) {
       const std::vector<std::int32_t> holds(model.begin(), model.end());
       ASSERT_TRUE(ListProbe::ring_holds(list, holds)) << "step " << step;
       ASSERT_EQ(printed(list), Expected(model)) << "step " << step;
+      ASSERT_EQ(list.empty(), model.empty()) << "step " << step;
+      ASSERT_TRUE(
+          std::equal(list.begin(), list.end(), model.begin(), model.end()))
+          << "step " << step;
       if (!model.empty()) {
         ASSERT_EQ(list.back(), model.back()) << "step " << step;
       }
     }
+  }
+}
+
+TEST(ListTest, StandardAlgorithmsAndRangesReadTheElements) {
+  const std::vector<std::int32_t> values = {3, -1, 4, 1, -5};
+  const List list = Holding(values);
+  EXPECT_TRUE(ListProbe::ring_holds(list, values));
+
+  std::vector<std::int32_t> seen;
+  for (const std::int32_t value : list) {
+    // cppcheck-suppress useStlAlgorithm ; the range-for is under test
+    seen.push_back(value);
+  }
+  EXPECT_EQ(seen, values);
+  EXPECT_EQ(std::distance(list.begin(), list.end()), 5);
+  const List::const_iterator four = std::find(list.begin(), list.end(), 4);
+  ASSERT_NE(four, list.end());
+  EXPECT_EQ(std::distance(list.begin(), four), 2);
+  EXPECT_EQ(*std::prev(four), -1);
+  EXPECT_EQ(*std::next(four), 1);
+  EXPECT_EQ(std::find(list.begin(), list.end(), 7), list.end());
+  EXPECT_EQ(std::ranges::find(list, 4), four);
+
+  // Postfix steps hand back where they started.
+  List::const_iterator it = four;
+  EXPECT_EQ(it++, four);
+  EXPECT_EQ(*it, 1);
+  EXPECT_EQ(*it--, 1);
+  EXPECT_EQ(it, four);
+  EXPECT_EQ(*std::ranges::max_element(list), 4);
+}
+
+TEST(ListTest, IteratorsSurvivePushAndPopOfOtherElements) {
+  EXPECT_EQ(List::const_iterator(), List::const_iterator());
+
+  List list = Holding({1, 2});
+  const List::const_iterator first = list.begin();
+  const List::const_iterator second = std::next(first);
+  const List::const_iterator end = list.end();
+  list.push_back(3);
+  list.push_back(4);
+  EXPECT_EQ(list.begin(), first);
+  EXPECT_EQ(*second, 2);
+  EXPECT_EQ(list.end(), end);
+  EXPECT_EQ(std::next(second, 3), end);
+
+  list.pop_back();
+  list.pop_back();
+  EXPECT_EQ(*first, 1);
+  EXPECT_EQ(std::next(second), end);
+  EXPECT_EQ(std::prev(end), second);
+
+  list.pop_back();
+  EXPECT_EQ(*first, 1);
+  EXPECT_EQ(std::next(first), end);
+  EXPECT_EQ(std::prev(end), first);
+}
+
+// The lists a move or a swap is tried between.
+const std::vector<std::int32_t> kHoldings[] = {{}, {7}, {10, 20, 30}};
+
+TEST(ListTest, MoveConstructionTakesTheCellsAndLeavesAnEmptyUsableSource) {
+  for (const std::vector<std::int32_t>& values : kHoldings) {
+    SCOPED_TRACE("holding " + std::to_string(values.size()));
+    List source = Holding(values);
+    const std::vector<const void*> cells = ListProbe::cells(source);
+    const List moved(std::move(source));
+    EXPECT_TRUE(ListProbe::ring_holds(moved, values));
+    EXPECT_EQ(ListProbe::cells(moved), cells);
+    // NOLINTNEXTLINE(bugprone-use-after-move): the source stays usable.
+    ExpectHolds(source, {}, "\n");
+    source.push_back(9);
+    ExpectHolds(source, {9}, "9 \n");
+  }
+}
+
+TEST(ListTest, MoveAssignmentReplacesTheTargetAndEmptiesTheSource) {
+  for (const std::vector<std::int32_t>& old : kHoldings) {
+    for (const std::vector<std::int32_t>& values : kHoldings) {
+      SCOPED_TRACE("holding " + std::to_string(old.size()) + ", given " +
+                   std::to_string(values.size()));
+      List target = Holding(old);
+      List source = Holding(values);
+      const std::vector<const void*> cells = ListProbe::cells(source);
+      target = std::move(source);
+      EXPECT_TRUE(ListProbe::ring_holds(target, values));
+      EXPECT_EQ(ListProbe::cells(target), cells);
+      // NOLINTNEXTLINE(bugprone-use-after-move): the source stays usable.
+      ExpectHolds(source, {}, "\n");
+      source.push_back(9);
+      ExpectHolds(source, {9}, "9 \n");
+    }
+  }
+}
+
+TEST(ListTest, MoveAssignmentToItselfKeepsTheList) {
+  List list = Holding({1, 2});
+  List& same = list;
+  list = std::move(same);
+  ExpectHolds(list, {1, 2}, "1 2 \n");
+}
+
+TEST(ListTest, SwapExchangesRingsAndIteratorsFollowTheirElements) {
+  List a = Holding({1, 2});
+  List b = Holding({3});
+  const List::const_iterator one = a.begin();
+  const List::const_iterator a_end = a.end();
+  a.swap(b);
+  ExpectHolds(a, {3}, "3 \n");
+  ExpectHolds(b, {1, 2}, "1 2 \n");
+  EXPECT_EQ(b.begin(), one);
+  EXPECT_EQ(b.end(), a_end);
+
+  using std::swap;
+  swap(a, b);
+  ExpectHolds(a, {1, 2}, "1 2 \n");
+  ExpectHolds(b, {3}, "3 \n");
+  swap(a, a);
+  ExpectHolds(a, {1, 2}, "1 2 \n");
+}
+
+TEST(ListTest, ListsKeepTheirElementsWhenAVectorOfThemGrows) {
+  std::vector<List> lists;
+  for (std::int32_t i = 0; i < 20; ++i) {
+    // Growing the vector is what moves the lists.
+    // NOLINTNEXTLINE(performance-inefficient-vector-operation)
+    lists.push_back(Holding({i, -i}));
+  }
+  for (std::int32_t i = 0; i < 20; ++i) {
+    SCOPED_TRACE("list " + std::to_string(i));
+    EXPECT_TRUE(
+        ListProbe::ring_holds(lists[static_cast<std::size_t>(i)], {i, -i}));
   }
 }
 

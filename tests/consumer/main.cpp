@@ -1,0 +1,38 @@
+// Uses the container as a library: fills a list, reads it with a range-for
+// and a standard algorithm, moves it, and prints it.
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <utility>
+
+#include "container/list.hpp"
+
+namespace {
+
+circular_list::List Countdown(std::int32_t from) {
+  circular_list::List list;
+  for (std::int32_t i = from; i > 0; --i) {
+    list.push_back(i);
+  }
+  return list;
+}
+
+}  // namespace
+
+int main() {
+  circular_list::List list = Countdown(3);
+  std::int32_t sum = 0;
+  for (const std::int32_t value : list) {
+    sum += value;
+  }
+  const bool has_two = std::find(list.begin(), list.end(), 2) != list.end();
+
+  const circular_list::List moved = std::move(list);
+  // NOLINTNEXTLINE(bugprone-use-after-move): a moved-from list is empty.
+  const bool moved_from_empty = list.empty();
+  std::cout << "sum " << sum << ", has 2: " << has_two
+            << ", moved-from empty: " << moved_from_empty << '\n';
+  moved.print();
+  return 0;
+}

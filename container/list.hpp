@@ -2,6 +2,7 @@
 #define CIRCULAR_LIST_CONTAINER_LIST_HPP_
 
 #include <cassert>
+#include <charconv>  // std::to_chars, used by print()
 #include <cstddef>   // std::size_t, std::ptrdiff_t
 #include <cstdint>   // std::int32_t
 #include <iostream>  // std::cout, used by print()
@@ -120,15 +121,30 @@ class List {
   }
   friend void swap(List& a, List& b) noexcept { a.swap(b); }
 
-  // Writes every element to standard output, oldest first, each followed by
-  // one blank, then a line feed, and flushes. An empty list writes the line
-  // feed alone. Linear time.
+  // Writes every element to standard output, oldest first, each in plain
+  // decimal and followed by one blank, then a line feed, and flushes once.
+  // An empty list writes the line feed alone. The stream's flags, width,
+  // fill and locale play no part and are left as they were. Linear time.
   void print() const {
+    // Each value is formatted into a buffer on the stack, which goes to the
+    // stream whole whenever the next value might not fit.
+    constexpr std::ptrdiff_t kLongest = 12;  // "-2147483648 "
+    char buffer[512];
+    char* const limit = buffer + sizeof buffer;
+    char* out = buffer;
     for (const Node* cell = sentinel->next; cell != sentinel;
          cell = cell->next) {
-      std::cout << cell->value << ' ';
+      // Room for the longest value and the final line feed.
+      if (limit - out <= kLongest) {
+        std::cout.write(buffer, out - buffer);
+        out = buffer;
+      }
+      out = std::to_chars(out, limit, cell->value).ptr;
+      *out++ = ' ';
     }
-    std::cout << std::endl;
+    *out++ = '\n';
+    std::cout.write(buffer, out - buffer);
+    std::cout.flush();
   }
 
  private:

@@ -89,13 +89,32 @@ class ListProbe {
 
 }  // namespace circular_list
 
-// What print() writes for `list`, captured from standard output.
+// Stands in for standard output's buffer: keeps the bytes and counts the
+// flushes.
+class CapturedOutput : public std::stringbuf {
+ public:
+  int flushes = 0;
+  std::size_t held_at_last_flush = 0;
+
+ protected:
+  int sync() override {
+    ++flushes;
+    held_at_last_flush = str().size();
+    return 0;
+  }
+};
+
+// What print() writes for `list`, captured from standard output; checks too
+// that print() flushes once, after its last byte.
 inline std::string printed(const circular_list::List& list) {
-  std::ostringstream captured;
-  std::streambuf* const original = std::cout.rdbuf(captured.rdbuf());
+  CapturedOutput captured;
+  std::streambuf* const original = std::cout.rdbuf(&captured);
   list.print();
   std::cout.rdbuf(original);
-  return captured.str();
+  std::string text = captured.str();
+  EXPECT_EQ(captured.flushes, 1) << "print() flushes once";
+  EXPECT_EQ(captured.held_at_last_flush, text.size()) << "flushed too early";
+  return text;
 }
 
 #endif  // TESTS_LIST_PROBE_HPP_

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iomanip>
+#include <ios>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <list>
+#include <locale>
 #include <random>
 #include <ranges>
 #include <string>
@@ -234,6 +238,83 @@ TEST(ListTest, MatchesStdListOverRandomScripts) {
       if (!model.empty()) {
         ASSERT_EQ(list.back(), model.back()) << "step " << step;
       }
+    }
+  }
+}
+
+// Groups digits in threes with a comma, as many locales do.
+struct ThousandsGrouping : std::numpunct<char> {
+  char do_thousands_sep() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(ListTest, PrintIsPlainDecimalWhateverTheStreamSettings) {
+  struct Setting {
+    const char* name;
+    void (*set)(std::ostream&);
+  };
+  const Setting kSettings[] = {
+      {"hex, showbase, uppercase",
+       [](std::ostream& out) {
+         out << std::hex << std::showbase << std::uppercase;
+       }},
+      {"octal", [](std::ostream& out) { out << std::oct; }},
+      {"showpos", [](std::ostream& out) { out << std::showpos; }},
+      {"width and fill",
+       [](std::ostream& out) {
+         out << std::setw(12) << std::setfill('*') << std::internal;
+       }},
+      {"digit grouping",
+       [](std::ostream& out) {
+         out.imbue(std::locale(out.getloc(), new ThousandsGrouping));
+       }},
+  };
+  const List list = Holding({255, -1000000, 0, 7, kMin, kMax});
+  const List empty;
+  std::ios defaults(nullptr);
+  defaults.copyfmt(std::cout);
+  for (const Setting& setting : kSettings) {
+    SCOPED_TRACE(setting.name);
+    setting.set(std::cout);
+    std::ios settings(nullptr);
+    settings.copyfmt(std::cout);
+    EXPECT_EQ(printed(list), "255 -1000000 0 7 -2147483648 2147483647 \n");
+    EXPECT_EQ(printed(empty), "\n");
+    EXPECT_EQ(std::cout.flags(), settings.flags());
+    EXPECT_EQ(std::cout.width(), settings.width());
+    EXPECT_EQ(std::cout.fill(), settings.fill());
+    EXPECT_EQ(std::cout.getloc(), settings.getloc());
+    std::cout.copyfmt(defaults);
+    std::cout.imbue(defaults.getloc());  // the stream buffer's too
+  }
+}
+
+TEST(ListTest, PrintWritesListsOfAnyLengthWhole) {
+  // A lead of small values, 0 or 2 to 13 characters wide with their blanks,
+  // then up to 100 of the widest values: whatever the size (up to 1200
+  // bytes) of the pieces print() hands to the stream, some of these lists
+  // fill the last piece exactly, and others end just short of it or past it.
+  for (int lead = 0; lead <= 13; ++lead) {
+    if (lead == 1) {
+      continue;
+    }
+    SCOPED_TRACE("lead " + std::to_string(lead));
+    List list;
+    std::string expected;
+    int left = lead;
+    if (left % 2 == 1) {
+      list.push_back(50);
+      expected += "50 ";
+      left -= 3;
+    }
+    for (; left > 0; left -= 2) {
+      list.push_back(5);
+      expected += "5 ";
+    }
+    for (int widest = 1; widest <= 100; ++widest) {
+      list.push_back(kMin);
+      expected += "-2147483648 ";
+      ASSERT_EQ(printed(list), expected + '\n') << widest << " widest";
     }
   }
 }

@@ -24,13 +24,23 @@ enum class Sink {
   kClosed,   // no descriptor 1 at all
 };
 
+// What the child finds on its standard input.
+enum class Input {
+  kClosed,  // no descriptor 0 at all
+  kText,    // a pipe holding some text, then its end
+  kSilent,  // a pipe that stays open and never delivers anything
+};
+
 struct Launch {
   const char* program = LIST_DRIVER;
   std::vector<std::string> args;
   std::vector<std::string> env;  // added to this process's environment
   Sink sink = Sink::kPipe;
-  bool stdin_closed = true;  // else a pipe holding some text
+  Input input = Input::kClosed;
 };
+
+// A child still running after this long is stuck, and is ended by SIGALRM.
+constexpr unsigned kHangSeconds = 60;
 
 struct Outcome {
   std::vector<std::string> writes;  // one entry per read, or per packet
@@ -71,12 +81,17 @@ Outcome RunChild(const Launch& launch) {
     return {};
   }
   // The child's input, written before it starts; it fits in the pipe.
-  const std::string input = "10 20\n37\n";
-  if (write(in[1], input.data(), input.size()) !=
-      static_cast<ssize_t>(input.size())) {
-    ADD_FAILURE() << "cannot fill standard input";
+  if (launch.input == Input::kText) {
+    const std::string input = "10 20\n37\n";
+    if (write(in[1], input.data(), input.size()) !=
+        static_cast<ssize_t>(input.size())) {
+      ADD_FAILURE() << "cannot fill standard input";
+    }
   }
-  close(in[1]);
+  if (launch.input != Input::kSilent) {
+    close(in[1]);
+    in[1] = -1;
+  }
 
   std::vector<std::string> argv_text = {launch.program};
   argv_text.insert(argv_text.end(), launch.args.begin(), launch.args.end());
@@ -111,18 +126,19 @@ Outcome RunChild(const Launch& launch) {
         close(STDOUT_FILENO);
         break;
     }
-    if (launch.stdin_closed) {
+    if (launch.input == Input::kClosed) {
       close(STDIN_FILENO);
     } else {
       dup2(in[0], STDIN_FILENO);
     }
     dup2(err[1], STDERR_FILENO);
     // Any of these may be 0 when this process runs without standard input.
-    for (const int fd : {in[0], out[0], out[1], err[0], err[1]}) {
+    for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
       if (fd > STDERR_FILENO) {
         close(fd);
       }
     }
+    alarm(kHangSeconds);
     execve(launch.program, argv.data(), envp.data());
     _exit(127);
   }
@@ -133,7 +149,11 @@ Outcome RunChild(const Launch& launch) {
   outcome.out = ReadAll(out[0], &outcome.writes);
   outcome.err = ReadAll(err[0], nullptr);
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) {
+  const bool waited = child > 0 && waitpid(child, &status, 0) == child;
+  if (in[1] >= 0) {
+    close(in[1]);
+  }
+  if (!waited) {
     ADD_FAILURE() << "cannot run " << launch.program;
     return outcome;
   }
@@ -175,23 +195,28 @@ TEST(DriverTest, WritesTranscriptWhateverItsCommandLineAndInput) {
     const char* name;
     std::vector<std::string> args;
     std::vector<std::string> env;
-    bool stdin_closed;
+    Input input;
   };
   const Case kCases[] = {
-      {"nothing at all", {}, {}, true},
-      {"odd arguments", {"--help", "-x", "", "10 20", "\n"}, {}, true},
-      {"input waiting", {"-"}, {}, false},
+      {"nothing at all", {}, {}, Input::kClosed},
+      {"odd arguments",
+       {"--help", "-x", "", "10 20", "\n"},
+       {},
+       Input::kClosed},
+      {"input waiting", {"-"}, {}, Input::kText},
+      // A program that read its input would wait here forever.
+      {"input that never comes", {}, {}, Input::kSilent},
       {"locale and odd environment",
        {},
        {"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8", "POSIXLY_CORRECT=1"},
-       false},
+       Input::kText},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Launch launch;
     launch.args = c.args;
     launch.env = c.env;
-    launch.stdin_closed = c.stdin_closed;
+    launch.input = c.input;
     const Outcome outcome = RunChild(launch);
     EXPECT_EQ(outcome.out, Transcript());
     EXPECT_EQ(outcome.err, "");

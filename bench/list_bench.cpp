@@ -19,24 +19,14 @@ namespace {
 using circular_list::List;
 
 using StdList = std::list<std::int32_t>;
-using Floor = std::vector<workloads::Cell*>;
-
-template <typename Sequence>
-Sequence MakeEmpty(std::int32_t /*depth*/) {
-  return Sequence();
-}
-
-template <>
-Floor MakeEmpty<Floor>(std::int32_t depth) {
-  return Floor(static_cast<std::size_t>(depth));
-}
+using workloads::Floor;
 
 // One iteration pushes `depth` elements onto an empty container and pops
 // them all again; the rate is per element pushed and popped.
 template <typename Sequence>
 void BM_PushPop(benchmark::State& state) {
   const auto depth = static_cast<std::int32_t>(state.range(0));
-  auto sequence = MakeEmpty<Sequence>(depth);
+  Sequence sequence;
   for (auto _ : state) {
     workloads::cycle(sequence, depth);
   }
@@ -45,6 +35,19 @@ void BM_PushPop(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_PushPop, List)->Range(1, 1 << 20);
 BENCHMARK_TEMPLATE(BM_PushPop, StdList)->Range(1, 1 << 20);
 BENCHMARK_TEMPLATE(BM_PushPop, Floor)->Range(1, 1 << 20);
+
+// A whole life, construct, push `depth`, pop `depth`, destroy; the rate is
+// lives per second.
+template <typename Sequence>
+void BM_Life(benchmark::State& state) {
+  const auto depth = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    workloads::life<Sequence>(depth);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_TEMPLATE(BM_Life, List)->Arg(0)->RangeMultiplier(2)->Range(1, 64);
+BENCHMARK_TEMPLATE(BM_Life, StdList)->Arg(0)->RangeMultiplier(2)->Range(1, 64);
 
 // back() read and written on a list of a million elements.
 template <typename Sequence>
@@ -97,7 +100,7 @@ void BM_Print(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_Print)->Range(1, 1 << 12);
+BENCHMARK(BM_Print)->Range(1, 1 << 15);
 
 void BM_PrintDirectly(benchmark::State& state) {
   const std::vector<std::int32_t> values =
@@ -108,7 +111,7 @@ void BM_PrintDirectly(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PrintDirectly)->Range(1, 1 << 12);
+BENCHMARK(BM_PrintDirectly)->Range(1, 1 << 15);
 
 }  // namespace
 

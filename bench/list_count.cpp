@@ -5,8 +5,9 @@
 //   list_count WORKLOAD N REPEATS
 //
 // WORKLOAD is one of cycle_list, cycle_std_list, cycle_floor (N is the depth),
-// back_list, back_std_list (N is the list's length; 1024 reads and writes
-// per repeat), print_list, print_directly (N elements printed).
+// life_list, life_std_list (construct, push N, pop N, destroy), back_list,
+// back_std_list (N is the list's length; 1024 reads and writes per repeat),
+// print_list, print_directly (N elements printed).
 
 #include <valgrind/callgrind.h>
 
@@ -54,8 +55,12 @@ int main(int argc, char** argv) {
     std::list<std::int32_t> list;
     Measure(repeats, [&] { workloads::cycle(list, n); });
   } else if (workload == "cycle_floor") {
-    std::vector<workloads::Cell*> slots(static_cast<std::size_t>(n));
-    Measure(repeats, [&] { workloads::cycle(slots, n); });
+    workloads::Floor floor;
+    Measure(repeats, [&] { workloads::cycle(floor, n); });
+  } else if (workload == "life_list") {
+    Measure(repeats, [&] { workloads::life<List>(n); });
+  } else if (workload == "life_std_list") {
+    Measure(repeats, [&] { workloads::life<std::list<std::int32_t>>(n); });
   } else if (workload == "back_list") {
     List list;
     workloads::fill(list, values);

@@ -3,9 +3,10 @@
 
     bench/report.py RESULTS.json [CHART.png]
 
-Prints Markdown tables of time per element and of the ratios between peers
-measured in the same run; with CHART.png, also draws time per element
-against depth for the push_back/pop_back cycle (needs matplotlib).
+Prints Markdown tables of time per element (per life, for a list's whole
+life) and of the ratios between peers measured in the same run; with
+CHART.png, also draws time per element against depth for the
+push_back/pop_back cycle (needs matplotlib).
 """
 
 import json
@@ -13,7 +14,8 @@ import re
 import sys
 
 PEERS = ("List", "StdList", "Floor")
-LABELS = {"List": "List", "StdList": "std::list", "Floor": "floor (new/delete)"}
+LABELS = {"List": "List", "StdList": "std::list",
+          "Floor": "floor (stack of bare cells)"}
 
 
 def ns_per_item(bench):
@@ -52,6 +54,15 @@ def cycle_table(results):
         print(f"| {depth} | {t['List']:.2f} | {t['StdList']:.2f} "
               f"| {t['Floor']:.2f} | {t['List'] / t['StdList']:.2f} "
               f"| {t['List'] / t['Floor']:.2f} |")
+
+
+def life_table(results):
+    print("| N | List ns | std::list ns | List / std::list |")
+    print("|---:|---:|---:|---:|")
+    for n in sizes(results, "Life"):
+        listed = results[("Life", "List", n)]
+        std = results[("Life", "StdList", n)]
+        print(f"| {n} | {listed:.2f} | {std:.2f} | {listed / std:.2f} |")
 
 
 def print_table(results):
@@ -106,6 +117,8 @@ def main(argv):
           f"at {context.get('mhz_per_cpu', '?')} MHz, "
           f"library {context.get('library_build_type', '?')} build\n")
     cycle_table(results)
+    print()
+    life_table(results)
     print()
     back_table(results)
     print()

@@ -19,24 +19,30 @@ namespace workloads {
 // an allocation nor a load through it can be optimised away.
 inline void escape(const void* p) { asm volatile("" : : "g"(p) : "memory"); }
 
-// A cell of List's size and layout, allocated with plain new and delete: the
-// least that one allocation per element allows.
+// A cell of List's size and layout, allocated with plain new and delete.
 struct Cell {
   std::int32_t value;
   Cell* next;
   Cell* prev;
 };
 
-// The floor for a cycle: allocates `depth` cells, keeping their addresses in
-// `slots` (which holds at least `depth`), then releases them newest first,
-// the order in which pop_back releases them.
-inline void cycle(std::vector<Cell*>& slots, std::int32_t depth) {
+// The floor for a cycle, a stack of bare cells: the least that one
+// allocation per element allows.
+struct Floor {};
+
+// Allocates `depth` cells, each chained to the one before through its own
+// next field, then releases them newest first, the order in which pop_back
+// releases cells. It keeps no other record of them and links nothing else.
+inline void cycle(Floor& /*floor*/, std::int32_t depth) {
+  Cell* top = nullptr;
   for (std::int32_t i = 0; i < depth; ++i) {
-    slots[static_cast<std::size_t>(i)] = new Cell{i, nullptr, nullptr};
+    top = new Cell{i, top, nullptr};
   }
-  escape(slots.data());
-  for (std::int32_t i = depth; i-- > 0;) {
-    delete slots[static_cast<std::size_t>(i)];
+  escape(top);
+  while (top != nullptr) {
+    Cell* const below = top->next;
+    delete top;
+    top = below;
   }
 }
 
@@ -51,6 +57,15 @@ void cycle(Sequence& list, std::int32_t depth) {
   for (std::int32_t i = 0; i < depth; ++i) {
     list.pop_back();
   }
+}
+
+// A list's whole life: constructs an empty Sequence, pushes `depth`
+// elements, pops them all and destroys it.
+template <typename Sequence>
+void life(std::int32_t depth) {
+  Sequence list;
+  escape(&list);
+  cycle(list, depth);
 }
 
 // Reads the last element and writes it back incremented, `times` times.

@@ -10,7 +10,7 @@ three programs (no shell, warm-up runs first), in an order that rotates from
 round to round, and takes each program's CPU time per run as user plus
 system time. A round's ratios compare programs timed within seconds of each
 other; the figures reported are the medians of the rounds' ratios. With
---json, every round's hyperfine results are written to FILE.
+--json, every round's hyperfine summaries are written to FILE.
 """
 
 import argparse
@@ -42,7 +42,10 @@ def run_round(build, order, runs, warmup):
     cpu = {}
     for i, result in zip(order, results):
         cpu[PROGRAMS[i][0]] = result["user"] + result["system"]
-    return cpu, results
+    # The summaries only: every run's wall time would swell the file.
+    summaries = [{k: v for k, v in result.items() if not isinstance(v, list)}
+                 for result in results]
+    return cpu, summaries
 
 
 def main(argv):

@@ -96,7 +96,7 @@ def chart(results, context, path):
     axes.set_xscale("log", base=2)
     axes.set_xlim(depths[0] / 1.5, depths[-1] * 1.5)
     axes.set_xlabel("depth (elements pushed, then popped)")
-    axes.set_ylabel("ns per element (fastest of 5 runs)")
+    axes.set_ylabel("ns per element (fastest of 10 runs)")
     axes.set_ylim(bottom=0)
     axes.set_title("push_back then pop_back, "
                    f"{context.get('num_cpus', '?')}-CPU machine")

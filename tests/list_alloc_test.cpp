@@ -45,6 +45,24 @@ bool ThrowsWhenNextAllocationFails(const Operation& operation) {
   return threw;
 }
 
+// Whether the figures `seen`, taken after an operation, show exactly
+// `cells` released, each once, in any order, and nothing allocated.
+::testing::AssertionResult ReleasedExactly(const alloc_hooks::Stats& seen,
+                                           std::vector<const void*> cells) {
+  if (seen.allocations != 0 || seen.deallocations != cells.size()) {
+    return ::testing::AssertionFailure()
+           << seen.allocations << " allocated, " << seen.deallocations
+           << " released; expected 0 and " << cells.size();
+  }
+  std::vector<const void*> freed(seen.freed, seen.freed + seen.deallocations);
+  std::sort(cells.begin(), cells.end());
+  std::sort(freed.begin(), freed.end());
+  if (freed != cells) {
+    return ::testing::AssertionFailure() << "other blocks were released";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(ListAllocTest, EachCellIsOneNodeBlockReleasedExactlyOnce) {
   std::optional<List> list;
   reset();
@@ -78,12 +96,7 @@ TEST(ListAllocTest, EachCellIsOneNodeBlockReleasedExactlyOnce) {
   reset();
   list.reset();
   seen = stats();
-  EXPECT_EQ(seen.allocations, 0U);
-  ASSERT_EQ(seen.deallocations, owned.size());
-  std::vector<const void*> freed(seen.freed, seen.freed + seen.deallocations);
-  std::sort(owned.begin(), owned.end());
-  std::sort(freed.begin(), freed.end());
-  EXPECT_EQ(freed, owned);
+  EXPECT_TRUE(ReleasedExactly(seen, owned));
 }
 
 TEST(ListAllocTest, PopBackOnEmptyListReleasesNothing) {
@@ -167,7 +180,7 @@ TEST(ListAllocTest, MoveAssignmentAndSwapReleaseOnlyTheTargetsOldCells) {
   List target;
   target.push_back(1);
   target.push_back(2);
-  std::vector<const void*> old_cells = ListProbe::cells(target);
+  const std::vector<const void*> old_cells = ListProbe::cells(target);
   List source;
   source.push_back(3);
   List other;
@@ -182,12 +195,7 @@ TEST(ListAllocTest, MoveAssignmentAndSwapReleaseOnlyTheTargetsOldCells) {
   reset();
   target = std::move(source);
   const alloc_hooks::Stats seen = stats();
-  EXPECT_EQ(seen.allocations, 0U);
-  ASSERT_EQ(seen.deallocations, old_cells.size());
-  std::vector<const void*> freed(seen.freed, seen.freed + seen.deallocations);
-  std::sort(old_cells.begin(), old_cells.end());
-  std::sort(freed.begin(), freed.end());
-  EXPECT_EQ(freed, old_cells);
+  EXPECT_TRUE(ReleasedExactly(seen, old_cells));
 }
 
 }  // namespace

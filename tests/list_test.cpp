@@ -377,18 +377,25 @@ TEST(ListTest, IteratorsSurvivePushAndPopOfOtherElements) {
 // The lists a move or a swap is tried between.
 const std::vector<std::int32_t> kHoldings[] = {{}, {7}, {10, 20, 30}};
 
+// After a move: `taker` holds `values` in the very cells the source had,
+// and the source is empty and works as a new list.
+void ExpectMoved(const List& taker, const std::vector<std::int32_t>& values,
+                 const std::vector<const void*>& cells, List& source) {
+  EXPECT_TRUE(ListProbe::ring_holds(taker, values));
+  EXPECT_EQ(ListProbe::cells(taker), cells);
+  ExpectHolds(source, {}, "\n");
+  source.push_back(9);
+  ExpectHolds(source, {9}, "9 \n");
+}
+
 TEST(ListTest, MoveConstructionTakesTheCellsAndLeavesAnEmptyUsableSource) {
   for (const std::vector<std::int32_t>& values : kHoldings) {
     SCOPED_TRACE("holding " + std::to_string(values.size()));
     List source = Holding(values);
     const std::vector<const void*> cells = ListProbe::cells(source);
     const List moved(std::move(source));
-    EXPECT_TRUE(ListProbe::ring_holds(moved, values));
-    EXPECT_EQ(ListProbe::cells(moved), cells);
     // NOLINTNEXTLINE(bugprone-use-after-move): the source stays usable.
-    ExpectHolds(source, {}, "\n");
-    source.push_back(9);
-    ExpectHolds(source, {9}, "9 \n");
+    ExpectMoved(moved, values, cells, source);
   }
 }
 
@@ -401,12 +408,8 @@ TEST(ListTest, MoveAssignmentReplacesTheTargetAndEmptiesTheSource) {
       List source = Holding(values);
       const std::vector<const void*> cells = ListProbe::cells(source);
       target = std::move(source);
-      EXPECT_TRUE(ListProbe::ring_holds(target, values));
-      EXPECT_EQ(ListProbe::cells(target), cells);
       // NOLINTNEXTLINE(bugprone-use-after-move): the source stays usable.
-      ExpectHolds(source, {}, "\n");
-      source.push_back(9);
-      ExpectHolds(source, {9}, "9 \n");
+      ExpectMoved(target, values, cells, source);
     }
   }
 }

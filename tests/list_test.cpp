@@ -228,16 +228,9 @@ TEST(ListTest, MatchesStdListOverRandomScripts) {
         list.back() = value;
         model.back() = value;
       }
-      const std::vector<std::int32_t> holds(model.begin(), model.end());
-      ASSERT_TRUE(ListProbe::ring_holds(list, holds)) << "step " << step;
-      ASSERT_EQ(printed(list), Expected(model)) << "step " << step;
-      ASSERT_EQ(list.empty(), model.empty()) << "step " << step;
-      ASSERT_TRUE(
-          std::equal(list.begin(), list.end(), model.begin(), model.end()))
-          << "step " << step;
-      if (!model.empty()) {
-        ASSERT_EQ(list.back(), model.back()) << "step " << step;
-      }
+      ExpectHolds(list, std::vector<std::int32_t>(model.begin(), model.end()),
+                  Expected(model));
+      ASSERT_FALSE(HasFailure()) << "first failing step: " << step;
     }
   }
 }

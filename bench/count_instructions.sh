@@ -42,6 +42,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 # goal RATIO LIMIT: whether RATIO is at or below LIMIT.
 goal() { awk -v r="$1" -v l="$2" 'BEGIN { print (r <= l) ? "met" : "MISSED" }'; }
 
+# below A B: succeeds when A is less than B.
+below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
 repeats_for() { (($1 >= 4096)) && echo 2 || echo 64; }
 
 echo "push_back then pop_back, instructions per element"
@@ -64,8 +67,7 @@ echo "a whole life (construct, push N, pop N, destroy), instructions per life"
 printf '%8s %10s %10s %10s\n' N List std::list 'List/std'
 # list_ahead N: whether List's life at depth N takes fewer instructions.
 list_ahead() {
-  awk -v a="$(per_unit life_list "$1" 64 64)" \
-    -v b="$(per_unit life_std_list "$1" 64 64)" 'BEGIN { exit !(a < b) }'
+  below "$(per_unit life_list "$1" 64 64)" "$(per_unit life_std_list "$1" 64 64)"
 }
 behind=-1
 ahead=""
@@ -74,7 +76,7 @@ for n in 0 1 8 16 32 64; do
   std=$(per_unit life_std_list "$n" 64 64)
   printf '%8s %10s %10s %10s\n' "$n" "$list" "$std" "$(ratio "$list" "$std")"
   if [[ -z "$ahead" ]]; then
-    if awk -v a="$list" -v b="$std" 'BEGIN { exit !(a < b) }'; then
+    if below "$list" "$std"; then
       ahead=$n
     else
       behind=$n
@@ -116,15 +118,17 @@ run() {
     >/dev/null 2>&1
   instructions "$out/cg"
 }
-printf '%-20s %10s %10s %10s %8s\n' program whole '/floor' main '/floor'
-floor_whole=$(run "$build/bench/transcript_floor")
-floor_main=$(run "$build/bench/transcript_floor" --toggle-collect=main)
-for program in list_driver bench/literal_transcript bench/transcript_floor; do
-  whole=$(run "$build/$program")
-  main=$(run "$build/$program" --toggle-collect=main)
-  printf '%-20s %10s %10s %10s %8s\n' "${program#bench/}" "$whole" \
-    "$(ratio "$whole" "$floor_whole")" "$main" "$(ratio "$main" "$floor_main")"
+declare -A whole main
+for program in bench/transcript_floor list_driver bench/literal_transcript; do
+  whole[$program]=$(run "$build/$program")
+  main[$program]=$(run "$build/$program" --toggle-collect=main)
 done
-driver=$(run "$build/list_driver")
-vs=$(ratio "$driver" "$floor_whole")
+floor=bench/transcript_floor
+printf '%-20s %10s %10s %10s %8s\n' program whole '/floor' main '/floor'
+for program in list_driver bench/literal_transcript "$floor"; do
+  printf '%-20s %10s %10s %10s %8s\n' "${program#bench/}" \
+    "${whole[$program]}" "$(ratio "${whole[$program]}" "${whole[$floor]}")" \
+    "${main[$program]}" "$(ratio "${main[$program]}" "${main[$floor]}")"
+done
+vs=$(ratio "${whole[list_driver]}" "${whole[$floor]}")
 echo "list_driver against the floor, whole run: $vs, goal <= 2.5: $(goal "$vs" 2.5)"

@@ -192,7 +192,7 @@ class List::const_iterator {
   }
   const_iterator operator++(int) noexcept {
     const const_iterator before = *this;
-    cell_ = cell_->next;
+    ++*this;
     return before;
   }
   const_iterator& operator--() noexcept {
@@ -201,7 +201,7 @@ class List::const_iterator {
   }
   const_iterator operator--(int) noexcept {
     const const_iterator before = *this;
-    cell_ = cell_->prev;
+    --*this;
     return before;
   }
 

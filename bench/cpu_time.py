@@ -71,15 +71,17 @@ def main(argv):
     print(f"CPU time per run (user + system), {args.rounds} rounds of "
           f"{args.runs} runs each, medians of the rounds")
     print(f"{'program':<14} {'us per run':>11} {'/ floor':>8}")
+    vs_floor = {}
     for name, _ in PROGRAMS:
         per_run = statistics.median(c[name] for c in rounds) * 1e6
-        vs_floor = statistics.median(c[name] / c["floor"] for c in rounds)
-        print(f"{name:<14} {per_run:>11.1f} {vs_floor:>8.3f}")
-    vs_floor = statistics.median(c["list_driver"] / c["floor"] for c in rounds)
+        vs_floor[name] = statistics.median(c[name] / c["floor"]
+                                           for c in rounds)
+        print(f"{name:<14} {per_run:>11.1f} {vs_floor[name]:>8.3f}")
     vs_literal = statistics.median(c["list_driver"] / c["literal"]
                                    for c in rounds)
-    verdict = "met" if vs_floor <= 1.15 else "MISSED"
-    print(f"list_driver / floor: {vs_floor:.3f} (goal <= 1.15: {verdict}); "
+    driver = vs_floor["list_driver"]
+    verdict = "met" if driver <= 1.15 else "MISSED"
+    print(f"list_driver / floor: {driver:.3f} (goal <= 1.15: {verdict}); "
           f"list_driver / literal: {vs_literal:.3f}")
     if args.json:
         with open(args.json, "w", encoding="utf-8") as f:

@@ -5,8 +5,26 @@
 #include <charconv>  // std::to_chars, used by print()
 #include <cstddef>   // std::size_t, std::ptrdiff_t
 #include <cstdint>   // std::int32_t
+#include <initializer_list>
 #include <iostream>  // std::cout, used by print()
-#include <iterator>  // std::bidirectional_iterator_tag
+#include <iterator>  // std::bidirectional_iterator_tag, std::reverse_iterator
+#include <limits>    // std::numeric_limits, used by max_size() and print()
+#include <system_error>  // std::errc, used by print()
+#include <type_traits>
+#include <utility>  // std::forward
+
+#if defined(__cpp_impl_three_way_comparison) && defined(__has_include)
+#if __has_include(<compare>)
+#include <compare>  // std::strong_ordering, for operator<=>
+#endif
+#endif
+
+// Marks a function that runs rarely, so that it is kept out of line.
+#if defined(__GNUC__)
+#define CIRCULAR_LIST_COLD [[gnu::cold, gnu::noinline]]
+#else
+#define CIRCULAR_LIST_COLD
+#endif
 
 namespace circular_list {
 
@@ -18,15 +36,37 @@ namespace circular_list {
 //
 // Each element costs exactly one allocation of one Node; the list keeps no
 // count, no capacity and no spare cells, and is one pointer wide. A List owns
-// its cells and releases them when destroyed. It can be moved and swapped,
-// not copied. Elements are read through iterators and changed in place only
-// through back().
+// its cells and releases them when destroyed. Where it offers what
+// std::list<std::int32_t> offers, it has the same names, signatures and
+// meaning. It differs in these ways:
+// - There is no size(): a count would make moving a range of cells between
+//   lists linear. std::ranges::distance(list) counts, in linear time.
+// - pop_front() and pop_back() on an empty list do nothing.
+// - splice() of a range from another list takes constant time.
+// - Moving a list allocates nothing and cannot fail. The moved-from list is
+//   empty and usable, but has no ring: the first operation that puts an
+//   element into it allocates its sentinel, and so may throw std::bad_alloc
+//   (splice() and merge() into such a list included). Its end() from before
+//   that no longer compares equal to its end() after.
+// - end() belongs to the ring, not to the List object: it stays valid
+//   through swap() and moves and then belongs to whichever list holds that
+//   ring. Every other iterator stays valid, and follows its element into
+//   another list, until its element is erased.
+// - Every operation that allocates leaves the list exactly as it was when an
+//   allocation fails, and throws std::bad_alloc.
+//
+// Preconditions are checked with assert() where that is cheap: front() and
+// back() of an empty list, erase(end()), splice() of a list into itself, a
+// position that belongs to no list. The others are not checked: an iterator
+// passed as a position in a list belongs to that list; a splice position
+// lies outside the range it moves; merge() is given sorted lists.
 class List {
   struct Node;
 
- public:
-  class const_iterator;
+  template <bool kConst>
+  class Iterator;
 
+ public:
   using value_type = std::int32_t;
   using size_type = std::size_t;
   using difference_type = std::ptrdiff_t;
@@ -34,49 +74,215 @@ class List {
   using const_reference = const value_type&;
   using pointer = value_type*;
   using const_pointer = const value_type*;
-  using iterator = const_iterator;
+  using iterator = Iterator<false>;
+  using const_iterator = Iterator<true>;
+  using reverse_iterator = std::reverse_iterator<iterator>;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
-  // An empty list. Allocates the sentinel; throws std::bad_alloc on failure.
-  List() : sentinel(new Node{0, nullptr, nullptr}) {
-    sentinel->next = sentinel;
-    sentinel->prev = sentinel;
+ private:
+  // Walks the ring in either direction; end() is the sentinel. An iterator
+  // reads and writes its element, a const_iterator only reads it, and an
+  // iterator converts to a const_iterator.
+  template <bool kConst>
+  class Iterator {
+   public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = List::value_type;
+    using difference_type = List::difference_type;
+    using pointer = std::conditional_t<kConst, const value_type*, value_type*>;
+    using reference =
+        std::conditional_t<kConst, const value_type&, value_type&>;
+
+    // A value-initialised iterator belongs to no list; any two compare equal.
+    Iterator() noexcept = default;
+    template <bool kFrom, typename = std::enable_if_t<kConst && !kFrom>>
+    // cppcheck-suppress noExplicitConstructor ; converts as the standard's do
+    Iterator(const Iterator<kFrom>& other) noexcept : cell_(other.cell_) {}
+
+    [[nodiscard]] reference operator*() const noexcept { return cell_->value; }
+    [[nodiscard]] pointer operator->() const noexcept { return &cell_->value; }
+
+    Iterator& operator++() noexcept {
+      cell_ = cell_->next;
+      return *this;
+    }
+    Iterator operator++(int) noexcept {
+      const Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    Iterator& operator--() noexcept {
+      cell_ = cell_->prev;
+      return *this;
+    }
+    Iterator operator--(int) noexcept {
+      const Iterator before = *this;
+      --*this;
+      return before;
+    }
+
+    [[nodiscard]] friend bool operator==(Iterator a, Iterator b) noexcept {
+      return a.cell_ == b.cell_;
+    }
+    [[nodiscard]] friend bool operator!=(Iterator a, Iterator b) noexcept {
+      return a.cell_ != b.cell_;
+    }
+
+   private:
+    friend class List;
+    template <bool>
+    friend class Iterator;
+    explicit Iterator(Node* cell) noexcept : cell_(cell) {}
+
+    Node* cell_ = nullptr;
+  };
+
+  template <typename It>
+  using RequireInputIterator =
+      std::enable_if_t<std::is_convertible_v<
+                           typename std::iterator_traits<It>::iterator_category,
+                           std::input_iterator_tag>,
+                       int>;
+
+ public:
+  // Construction allocates the sentinel and then one cell per element; it
+  // throws std::bad_alloc on failure, having released all it made.
+  List() : sentinel(new_ring()) {}
+  explicit List(size_type n) : List() { insert(end(), n, value_type()); }
+  List(size_type n, const value_type& value) : List() {
+    insert(end(), n, value);
+  }
+  template <typename InputIt, RequireInputIterator<InputIt> = 0>
+  List(InputIt first, InputIt last) : List() {
+    insert(end(), first, last);
+  }
+  List(std::initializer_list<value_type> values) : List() {
+    insert(end(), values.begin(), values.end());
+  }
+  List(const List& other) : List() {
+    insert(end(), other.begin(), other.end());
   }
 
-  // Takes over other's cells and gives other a new empty ring, so a
-  // moved-from list stays usable. Allocates that ring's sentinel: throws
-  // std::bad_alloc on failure and then leaves other as it was.
-  // NOLINTNEXTLINE(performance-noexcept-move-constructor): it allocates.
-  List(List&& other) : List() { swap(other); }
-
-  // Releases this list's cells and takes over other's, leaving other empty.
+  // Takes over other's ring; other is left empty, with no ring of its own.
   // Allocates nothing.
-  List& operator=(List&& other) noexcept {
+  List(List&& other) noexcept : sentinel(other.sentinel) {
+    other.sentinel = nullptr;
+  }
+
+  ~List() {
+    if (sentinel != nullptr) {
+      release(sentinel->next, sentinel);
+      delete sentinel;
+    }
+  }
+
+  // Copy assignment and assign() overwrite the values of the cells the list
+  // has, release the cells it no longer needs and allocate only the ones it
+  // lacks. They are all-or-nothing: a failed allocation leaves the list as
+  // it was. Linear time.
+  List& operator=(const List& other) {
     if (this != &other) {
-      swap(other);
-      other.release_elements();
+      assign(other.begin(), other.end());
     }
     return *this;
   }
 
-  List(const List&) = delete;
-  List& operator=(const List&) = delete;
-
-  ~List() {
-    release_elements();
-    delete sentinel;
+  // Releases this list's cells and takes over other's; other is left empty,
+  // with this list's former ring. Allocates nothing.
+  List& operator=(List&& other) noexcept {
+    if (this != &other) {
+      swap(other);
+      other.clear();
+    }
+    return *this;
   }
+
+  List& operator=(std::initializer_list<value_type> values) {
+    assign(values.begin(), values.end());
+    return *this;
+  }
+
+  void assign(size_type n, const value_type& value) {
+    const value_type copy = value;  // value may be an element about to go
+    assign(Repeat(copy, n), Repeat(copy, 0));
+  }
+  template <typename InputIt, RequireInputIterator<InputIt> = 0>
+  void assign(InputIt first, InputIt last) {
+    Node* const s = ring();
+    if constexpr (std::is_convertible_v<
+                      typename std::iterator_traits<InputIt>::iterator_category,
+                      std::forward_iterator_tag>) {
+      // The cells for what the list lacks are made before any value is
+      // overwritten, so that a failure changes nothing.
+      Node* stop = s->next;
+      InputIt rest = first;
+      for (; stop != s && rest != last; ++rest) {
+        stop = stop->next;
+      }
+      const Chain extra = make_chain(rest, last);
+      for (Node* cell = s->next; cell != stop; cell = cell->next, ++first) {
+        cell->value = value_type(*first);
+      }
+      erase(const_iterator(stop), end());
+      link_before(s, extra);
+    } else {
+      // A single pass: every new value is read into a new cell first.
+      const Chain fresh = make_chain(first, last);
+      clear();
+      link_before(s, fresh);
+    }
+  }
+  void assign(std::initializer_list<value_type> values) {
+    assign(values.begin(), values.end());
+  }
+
+  // Iterators: begin() is the first element and end() the sentinel.
+  [[nodiscard]] iterator begin() noexcept { return iterator(first_cell()); }
+  [[nodiscard]] const_iterator begin() const noexcept {
+    return const_iterator(first_cell());
+  }
+  [[nodiscard]] iterator end() noexcept { return iterator(sentinel); }
+  [[nodiscard]] const_iterator end() const noexcept {
+    return const_iterator(sentinel);
+  }
+  [[nodiscard]] reverse_iterator rbegin() noexcept {
+    return reverse_iterator(end());
+  }
+  [[nodiscard]] const_reverse_iterator rbegin() const noexcept {
+    return const_reverse_iterator(end());
+  }
+  [[nodiscard]] reverse_iterator rend() noexcept {
+    return reverse_iterator(begin());
+  }
+  [[nodiscard]] const_reverse_iterator rend() const noexcept {
+    return const_reverse_iterator(begin());
+  }
+  [[nodiscard]] const_iterator cbegin() const noexcept { return begin(); }
+  [[nodiscard]] const_iterator cend() const noexcept { return end(); }
+  [[nodiscard]] const_reverse_iterator crbegin() const noexcept {
+    return rbegin();
+  }
+  [[nodiscard]] const_reverse_iterator crend() const noexcept { return rend(); }
 
   [[nodiscard]] bool empty() const noexcept {
-    return sentinel->next == sentinel;
+    return sentinel == nullptr || sentinel->next == sentinel;
+  }
+  [[nodiscard]] size_type max_size() const noexcept {
+    return static_cast<size_type>(std::numeric_limits<difference_type>::max()) /
+           sizeof(Node);
   }
 
-  // Iterators stay valid until their own element is removed; end() stays
-  // valid for the life of the ring.
-  [[nodiscard]] const_iterator begin() const noexcept;
-  [[nodiscard]] const_iterator end() const noexcept;
-
-  // The last element. Precondition: the list is not empty. Where assertions
-  // are off, an empty list hands out the sentinel's unused value field.
+  // The first and the last element. Precondition: the list is not empty.
+  // Where assertions are off, an empty list with a ring hands out the
+  // sentinel's unused value field.
+  [[nodiscard]] reference front() noexcept {
+    assert(!empty() && "front() of an empty List");
+    return sentinel->next->value;
+  }
+  [[nodiscard]] const_reference front() const noexcept {
+    assert(!empty() && "front() of an empty List");
+    return sentinel->next->value;
+  }
   [[nodiscard]] reference back() noexcept {
     assert(!empty() && "back() of an empty List");
     return sentinel->prev->value;
@@ -86,83 +292,458 @@ class List {
     return sentinel->prev->value;
   }
 
-  // Appends a copy of x. Constant time. Throws std::bad_alloc on allocation
-  // failure and then leaves the list unchanged.
-  void push_back(const value_type& x) {
-    Node* const last = sentinel->prev;
-    // The ring is linked only once the allocation has succeeded, so a throw
-    // leaves it untouched. x is read after the allocation, which is safe
-    // even when x refers to an element of this list.
-    Node* const cell = new Node{x, sentinel, last};
-    last->next = cell;
-    sentinel->prev = cell;
+  // Adding elements: each new element is one allocation, made before the
+  // ring is touched, so std::bad_alloc leaves the list unchanged. A value
+  // given by reference may be an element of this list. Constant time per
+  // element.
+  template <typename... Args>
+  reference emplace_front(Args&&... args) {
+    return *emplace(begin(), std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  reference emplace_back(Args&&... args) {
+    Node* const last = ring()->prev;
+    // The value is read once the allocation has succeeded.
+    Node* const cell = new Node(value_type(std::forward<Args>(args)...));
+    link(cell, cell, last, sentinel);
+    return cell->value;
+  }
+  void push_front(const value_type& x) { emplace_front(x); }
+  void push_back(const value_type& x) { emplace_back(x); }
+
+  // Inserts before pos and returns the first element inserted, or pos when
+  // there is none.
+  template <typename... Args>
+  iterator emplace(const_iterator pos, Args&&... args) {
+    Node* const after = position(pos);
+    Node* const before = after->prev;
+    // The value is read once the allocation has succeeded.
+    Node* const cell = new Node(value_type(std::forward<Args>(args)...));
+    link(cell, cell, before, after);
+    return iterator(cell);
+  }
+  iterator insert(const_iterator pos, const value_type& x) {
+    return emplace(pos, x);
+  }
+  iterator insert(const_iterator pos, size_type n, const value_type& value) {
+    return insert(pos, Repeat(value, n), Repeat(value, 0));
+  }
+  template <typename InputIt, RequireInputIterator<InputIt> = 0>
+  iterator insert(const_iterator pos, InputIt first, InputIt last) {
+    Node* const at = position(pos);
+    const Chain chain = make_chain(first, last);
+    link_before(at, chain);
+    return iterator(chain.first != nullptr ? chain.first : at);
+  }
+  iterator insert(const_iterator pos,
+                  std::initializer_list<value_type> values) {
+    return insert(pos, values.begin(), values.end());
   }
 
-  // Removes the last element and releases its cell. Constant time. On an
-  // empty list it does nothing.
-  void pop_back() noexcept {
-    Node* const last = sentinel->prev;
-    if (last == sentinel) {
-      return;
+  // Removing elements releases their cells and allocates nothing. Constant
+  // time per element; pop_front() and pop_back() do nothing on an empty list.
+  void pop_front() noexcept {
+    Node* const s = sentinel;
+    if (s != nullptr && s->next != s) {
+      drop(s, s->next, s->next->next);
     }
-    Node* const before = last->prev;
-    before->next = sentinel;
-    sentinel->prev = before;
-    last->prev = nullptr;
-    last->next = nullptr;
-    delete last;
+  }
+  void pop_back() noexcept {
+    Node* const s = sentinel;
+    if (s != nullptr && s->prev != s) {
+      drop(s->prev->prev, s->prev, s);
+    }
+  }
+  // Returns the element after the one erased. Precondition: pos is an
+  // element of this list, not end().
+  iterator erase(const_iterator pos) noexcept {
+    assert(pos.cell_ != sentinel && pos.cell_ != nullptr &&
+           "erase(end()) of a List");
+    Node* const following = pos.cell_->next;
+    drop(pos.cell_->prev, pos.cell_, following);
+    return iterator(following);
+  }
+  // Erases [first, last) and returns last.
+  iterator erase(const_iterator first, const_iterator last) noexcept {
+    if (first != last) {
+      unlink(first.cell_->prev, last.cell_);
+      release(first.cell_, last.cell_);
+    }
+    return iterator(last.cell_);
+  }
+  void clear() noexcept { erase(begin(), end()); }
+
+  // Makes the list n elements long: erases those past the n-th, or appends
+  // copies of value (0 for the first form) until there are n. Linear in n.
+  void resize(size_type n) { resize(n, value_type()); }
+  void resize(size_type n, const value_type& value) {
+    const_iterator cell = begin();
+    size_type kept = 0;
+    for (; kept < n && cell != end(); ++cell) {
+      ++kept;
+    }
+    if (kept == n) {
+      erase(cell, end());
+    } else {
+      insert(end(), n - kept, value);
+    }
   }
 
-  // Exchanges the two rings; iterators follow their elements.
+  // Exchanges the two rings; iterators, end() included, follow them.
   void swap(List& other) noexcept {
     Node* const mine = sentinel;
     sentinel = other.sentinel;
     other.sentinel = mine;
   }
-  friend void swap(List& a, List& b) noexcept { a.swap(b); }
 
-  // Writes every element to standard output, oldest first, each in plain
-  // decimal and followed by one blank, then a line feed, and flushes once.
-  // An empty list writes the line feed alone. The stream's flags, width,
-  // fill and locale play no part and are left as they were. Linear time.
-  void print() const {
-    // Each value is formatted into a buffer on the stack, which goes to the
-    // stream whole whenever the next value might not fit.
-    constexpr std::ptrdiff_t kLongest = 12;  // "-2147483648 "
-    char buffer[512];
-    char* const limit = buffer + sizeof buffer;
-    char* out = buffer;
-    for (const Node* cell = sentinel->next; cell != sentinel;
-         cell = cell->next) {
-      // Room for the longest value and the final line feed.
-      if (limit - out <= kLongest) {
-        std::cout.write(buffer, out - buffer);
-        out = buffer;
-      }
-      out = std::to_chars(out, limit, cell->value).ptr;
-      *out++ = ' ';
+  // List operations. They relink cells, never copy or allocate one (but for
+  // the ring of a list that has none), and iterators follow their elements.
+
+  // Moves all of other, its element at it, or its range [first, last) to
+  // before pos; other may be this list but for the first form. Constant
+  // time. Precondition: pos is not in the range moved.
+  void splice(const_iterator pos, List& other) {
+    assert(&other != this && "splice() of a List into itself");
+    if (!other.empty()) {
+      transfer(position(pos), other.sentinel->next, other.sentinel->prev);
     }
-    *out++ = '\n';
-    std::cout.write(buffer, out - buffer);
-    std::cout.flush();
   }
+  void splice(const_iterator pos, List&& other) { splice(pos, other); }
+  void splice(const_iterator pos, List& /*other*/, const_iterator it) {
+    if (pos != it) {
+      transfer(position(pos), it.cell_, it.cell_);
+    }
+  }
+  void splice(const_iterator pos, List&& other, const_iterator it) {
+    splice(pos, other, it);
+  }
+  void splice(const_iterator pos, List& /*other*/, const_iterator first,
+              const_iterator last) {
+    if (first != last) {
+      transfer(position(pos), first.cell_, last.cell_->prev);
+    }
+  }
+  void splice(const_iterator pos, List&& other, const_iterator first,
+              const_iterator last) {
+    splice(pos, other, first, last);
+  }
+
+  // Erase the elements equal to value, or those for which pred holds, and
+  // return how many they erased. Linear time.
+  size_type remove(const value_type& value) noexcept {
+    const value_type copy = value;  // value may be an element about to go
+    return remove_if([copy](value_type x) { return x == copy; });
+  }
+  template <typename Predicate>
+  size_type remove_if(Predicate pred) {
+    size_type removed = 0;
+    for (Node* cell = first_cell(); cell != sentinel;) {
+      Node* const following = cell->next;
+      if (pred(cell->value)) {
+        drop(cell->prev, cell, following);
+        ++removed;
+      }
+      cell = following;
+    }
+    return removed;
+  }
+
+  // Erases every element equal to (for the second form, for which pred
+  // holds with) the last element kept before it, and returns how many it
+  // erased. Linear time.
+  size_type unique() noexcept { return unique(EqualTo()); }
+  template <typename BinaryPredicate>
+  size_type unique(BinaryPredicate pred) {
+    size_type removed = 0;
+    if (empty()) {
+      return removed;
+    }
+    Node* kept = sentinel->next;
+    for (Node* cell = kept->next; cell != sentinel;) {
+      Node* const following = cell->next;
+      if (pred(kept->value, cell->value)) {
+        drop(kept, cell, following);
+        ++removed;
+      } else {
+        kept = cell;
+      }
+      cell = following;
+    }
+    return removed;
+  }
+
+  // Moves every element of other into this list, in order; where elements
+  // are equivalent, this list's come first. Linear time. Precondition: both
+  // lists are sorted by the same order (< for the first form).
+  void merge(List& other) { merge(other, Less()); }
+  void merge(List&& other) { merge(other); }
+  template <typename Compare>
+  void merge(List& other, Compare comp) {
+    if (&other == this || other.empty()) {
+      return;
+    }
+    Node* const s = ring();
+    Node* const from = other.sentinel;
+    Node* here = s->next;
+    while (from->next != from) {
+      Node* const first = from->next;
+      if (here == s) {
+        transfer(s, first, from->prev);
+        return;
+      }
+      if (!comp(first->value, here->value)) {
+        here = here->next;
+        continue;
+      }
+      Node* last = first;
+      while (last->next != from && comp(last->next->value, here->value)) {
+        last = last->next;
+      }
+      transfer(here, first, last);
+    }
+  }
+  template <typename Compare>
+  void merge(List&& other, Compare comp) {
+    merge(other, comp);
+  }
+
+  // Sorts the list, stably, by < or by comp: O(n log n) comparisons, and
+  // n - 1 on a list already in order. If comp throws, the elements are all
+  // still in the list, in an unspecified order.
+  void sort() { sort(Less()); }
+  template <typename Compare>
+  void sort(Compare comp);
+
+  void reverse() noexcept {
+    if (sentinel == nullptr) {
+      return;
+    }
+    Node* cell = sentinel;
+    do {
+      Node* const following = cell->next;
+      cell->next = cell->prev;
+      cell->prev = following;
+      cell = following;
+    } while (cell != sentinel);
+  }
+
+  // Writes every element, oldest first, each in plain decimal and followed
+  // by one blank, then a line feed, and flushes once: to out, or to standard
+  // output. An empty list writes the line feed alone. The stream's flags,
+  // width, fill and locale play no part and are left as they were. Linear
+  // time.
+  void print(std::ostream& out) const;
+  void print() const { print(std::cout); }
+
+  // Lexicographic comparison of the elements. Linear time.
+  [[nodiscard]] friend bool operator==(const List& a, const List& b) noexcept {
+    return compare(a, b) == 0;
+  }
+  [[nodiscard]] friend bool operator!=(const List& a, const List& b) noexcept {
+    return compare(a, b) != 0;
+  }
+  [[nodiscard]] friend bool operator<(const List& a, const List& b) noexcept {
+    return compare(a, b) < 0;
+  }
+  [[nodiscard]] friend bool operator<=(const List& a, const List& b) noexcept {
+    return compare(a, b) <= 0;
+  }
+  [[nodiscard]] friend bool operator>(const List& a, const List& b) noexcept {
+    return compare(a, b) > 0;
+  }
+  [[nodiscard]] friend bool operator>=(const List& a, const List& b) noexcept {
+    return compare(a, b) >= 0;
+  }
+#if defined(__cpp_lib_three_way_comparison)
+  [[nodiscard]] friend std::strong_ordering operator<=>(
+      const List& a, const List& b) noexcept {
+    return compare(a, b) <=> 0;
+  }
+#endif
 
  private:
   struct Node {
+    // The links are left for whoever links the cell into a chain or ring.
+    // cppcheck-suppress uninitMemberVar
+    explicit Node(value_type v) noexcept : value(v) {}
+
     value_type value;
     Node* next;
     Node* prev;
   };
 
-  void release_elements() noexcept {
-    Node* cell = sentinel->next;
-    while (cell != sentinel) {
-      Node* const following = cell->next;
-      delete cell;
-      cell = following;
+  // A chain of new cells, linked to each other only; first is null when it
+  // holds none.
+  struct Chain {
+    Node* first;
+    Node* last;
+  };
+
+  // The range of n copies of one value.
+  class Repeat {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = List::value_type;
+    using difference_type = List::difference_type;
+    using pointer = const value_type*;
+    using reference = const value_type&;
+
+    Repeat(const value_type& value, size_type left) noexcept
+        : value_(&value), left_(left) {}
+    reference operator*() const noexcept { return *value_; }
+    Repeat& operator++() noexcept {
+      --left_;
+      return *this;
     }
-    sentinel->next = sentinel;
-    sentinel->prev = sentinel;
+    friend bool operator==(const Repeat& a, const Repeat& b) noexcept {
+      return a.left_ == b.left_;
+    }
+    friend bool operator!=(const Repeat& a, const Repeat& b) noexcept {
+      return a.left_ != b.left_;
+    }
+
+   private:
+    const value_type* value_;
+    size_type left_;
+  };
+
+  struct Less {
+    bool operator()(value_type a, value_type b) const noexcept { return a < b; }
+  };
+  struct EqualTo {
+    bool operator()(value_type a, value_type b) const noexcept {
+      return a == b;
+    }
+  };
+
+  // A run of cells chained by next alone and ended by null, while sort()
+  // works on it.
+  struct Run {
+    Node* first;
+    Node* last;
+  };
+  template <typename Compare>
+  static void merge_runs(Run& into, Run& from, Compare& comp);
+
+  // Makes the chain from first, ended by null, the ring of sentinel s again,
+  // setting every prev link on the way.
+  static void close_ring(Node* s, Node* first) noexcept {
+    s->next = first;
+    Node* before = s;
+    for (Node* cell = first; cell != nullptr; cell = cell->next) {
+      cell->prev = before;
+      before = cell;
+    }
+    before->next = s;
+    s->prev = before;
+  }
+
+  static Node* new_ring() {
+    Node* const s = new Node(0);
+    s->next = s;
+    s->prev = s;
+    return s;
+  }
+
+  // The sentinel, made first if the list has no ring.
+  Node* ring() { return sentinel != nullptr ? sentinel : make_ring(); }
+  // Only a moved-from list lacks a ring: this stays out of the hot paths.
+  CIRCULAR_LIST_COLD Node* make_ring() { return sentinel = new_ring(); }
+
+  [[nodiscard]] Node* first_cell() const noexcept {
+    return sentinel != nullptr ? sentinel->next : nullptr;
+  }
+
+  // The cell that pos stands for; a list without a ring has only end(),
+  // which then becomes its new sentinel.
+  Node* position(const_iterator pos) {
+    assert((pos.cell_ != nullptr || sentinel == nullptr) &&
+           "an iterator that belongs to no List");
+    return pos.cell_ != nullptr ? pos.cell_ : ring();
+  }
+
+  // The two steps every other change of the ring is made of: link the chain
+  // first..last in between the adjacent cells before and after, and unlink
+  // all that lies between before and after, which become adjacent. The
+  // cells unlinked keep their own links.
+  static void link(Node* first, Node* last, Node* before,
+                   Node* after) noexcept {
+    last->next = after;
+    after->prev = last;
+    before->next = first;
+    first->prev = before;
+  }
+  static void unlink(Node* before, Node* after) noexcept {
+    before->next = after;
+    after->prev = before;
+  }
+
+  static void link_before(Node* pos, const Chain& chain) noexcept {
+    if (chain.first != nullptr) {
+      link(chain.first, chain.last, pos->prev, pos);
+    }
+  }
+
+  // Moves first..last, from whatever ring holds it, to just before pos.
+  static void transfer(Node* pos, Node* first, Node* last) noexcept {
+    unlink(first->prev, last->next);
+    link(first, last, pos->prev, pos);
+  }
+
+  // Unlinks cell from between its neighbours before and after, clears its
+  // links and releases it.
+  static void drop(Node* before, Node* cell, Node* after) noexcept {
+    unlink(before, after);
+    cell->next = nullptr;
+    cell->prev = nullptr;
+    delete cell;
+  }
+
+  // Releases the cells from first, following next, up to but not
+  // including stop.
+  static void release(Node* first, const Node* stop) noexcept {
+    while (first != stop) {
+      Node* const following = first->next;
+      delete first;
+      first = following;
+    }
+  }
+
+  // Allocates one cell for each value of [first, last), chained in order.
+  // On failure it releases what it made and throws.
+  template <typename InputIt>
+  static Chain make_chain(InputIt first, InputIt last) {
+    Chain chain{nullptr, nullptr};
+    try {
+      for (; first != last; ++first) {
+        Node* const cell = new Node(value_type(*first));
+        cell->prev = chain.last;
+        (chain.last != nullptr ? chain.last->next : chain.first) = cell;
+        chain.last = cell;
+      }
+    } catch (...) {
+      if (chain.last != nullptr) {
+        chain.last->next = nullptr;  // the newest cell has no successor yet
+      }
+      release(chain.first, nullptr);
+      throw;
+    }
+    return chain;
+  }
+
+  // Negative, zero or positive as a orders before, with or after b.
+  static int compare(const List& a, const List& b) noexcept {
+    const_iterator i = a.begin();
+    const_iterator j = b.begin();
+    for (; i != a.end(); ++i, ++j) {
+      if (j == b.end() || *j < *i) {
+        return 1;
+      }
+      if (*i < *j) {
+        return -1;
+      }
+    }
+    return j == b.end() ? 0 : -1;
   }
 
   // Read access to the ring for the tests.
@@ -171,64 +752,169 @@ class List {
   Node* sentinel;
 };
 
-// Walks the ring in either direction; end() is the sentinel. Reads only.
-class List::const_iterator {
- public:
-  using iterator_category = std::bidirectional_iterator_tag;
-  using value_type = List::value_type;
-  using difference_type = List::difference_type;
-  using pointer = List::const_pointer;
-  using reference = List::const_reference;
-
-  // A value-initialised iterator belongs to no list; any two compare equal.
-  const_iterator() noexcept = default;
-
-  [[nodiscard]] reference operator*() const noexcept { return cell_->value; }
-  [[nodiscard]] pointer operator->() const noexcept { return &cell_->value; }
-
-  const_iterator& operator++() noexcept {
-    cell_ = cell_->next;
-    return *this;
+// A bottom-up merge sort on the cells themselves. The ring is opened into a
+// chain linked by next alone; runs[i] holds a sorted run of 2^i cells, or
+// nothing, and every cell taken from the chain is merged up through them as
+// a carry through the digits of a binary counter. The prev links are
+// restored in one pass at the end.
+template <typename Compare>
+void List::sort(Compare comp) {
+  if (empty() || sentinel->next->next == sentinel) {
+    return;
   }
-  const_iterator operator++(int) noexcept {
-    const const_iterator before = *this;
-    ++*this;
-    return before;
+  Node* const s = sentinel;
+  Node* const tail = s->prev;
+  Node* rest = s->next;  // the cells not yet taken, up to tail
+  tail->next = nullptr;
+  constexpr std::size_t kRuns = std::numeric_limits<std::size_t>::digits;
+  Run runs[kRuns] = {};
+  std::size_t used = 0;  // runs[used] and above hold nothing
+  Run carry{nullptr, nullptr};
+  try {
+    while (rest != nullptr) {
+      carry = Run{rest, rest};
+      rest = rest->next;
+      carry.last->next = nullptr;
+      std::size_t i = 0;
+      for (; runs[i].first != nullptr; ++i) {
+        merge_runs(runs[i], carry, comp);
+        carry = runs[i];
+        runs[i] = Run{nullptr, nullptr};
+      }
+      runs[i] = carry;
+      carry = Run{nullptr, nullptr};
+      used = i + 1 > used ? i + 1 : used;
+    }
+    // Older runs hold earlier cells: each is merged in front of the rest.
+    for (std::size_t i = 0; i < used; ++i) {
+      merge_runs(runs[i], carry, comp);
+      carry = runs[i];
+      runs[i] = Run{nullptr, nullptr};
+    }
+  } catch (...) {
+    // Every cell is in a run, in the carry or in the rest: chain them all
+    // and close the ring again before the exception goes on.
+    Node* head = nullptr;
+    Node** hole = &head;  // the link the next cell goes into
+    const auto append = [&hole](Node* first, Node* last) {
+      if (first != nullptr) {
+        *hole = first;
+        hole = &last->next;
+      }
+    };
+    for (std::size_t i = 0; i < used; ++i) {
+      append(runs[i].first, runs[i].last);
+    }
+    append(carry.first, carry.last);
+    append(rest, tail);
+    *hole = nullptr;
+    close_ring(s, head);
+    throw;
   }
-  const_iterator& operator--() noexcept {
-    cell_ = cell_->prev;
-    return *this;
-  }
-  const_iterator operator--(int) noexcept {
-    const const_iterator before = *this;
-    --*this;
-    return before;
-  }
-
-  [[nodiscard]] friend bool operator==(const_iterator a,
-                                       const_iterator b) noexcept {
-    return a.cell_ == b.cell_;
-  }
-  [[nodiscard]] friend bool operator!=(const_iterator a,
-                                       const_iterator b) noexcept {
-    return a.cell_ != b.cell_;
-  }
-
- private:
-  friend class List;
-  explicit const_iterator(const Node* cell) noexcept : cell_(cell) {}
-
-  const Node* cell_ = nullptr;
-};
-
-inline List::const_iterator List::begin() const noexcept {
-  return const_iterator(sentinel->next);
+  close_ring(s, carry.first);
 }
 
-inline List::const_iterator List::end() const noexcept {
-  return const_iterator(sentinel);
+// Merges the sorted run from into the sorted run into, stably, with into's
+// cells first among equals; from is left empty. If comp throws, every cell
+// of both is still in one of the two, in no particular order.
+template <typename Compare>
+void List::merge_runs(Run& into, Run& from, Compare& comp) {
+  if (from.first == nullptr) {
+    return;
+  }
+  if (into.first == nullptr || !comp(from.first->value, into.last->value)) {
+    // Nothing in from orders before the end of into: from follows it.
+    (into.first != nullptr ? into.last->next : into.first) = from.first;
+    into.last = from.last;
+    from = Run{nullptr, nullptr};
+    return;
+  }
+  if (comp(from.last->value, into.first->value)) {
+    // All of from orders before all of into.
+    from.last->next = into.first;
+    into.first = from.first;
+    from = Run{nullptr, nullptr};
+    return;
+  }
+  Node* a = into.first;
+  Node* b = from.first;
+  Node* head = nullptr;
+  Node** hole = &head;  // the link the next cell goes into
+  try {
+    for (;;) {
+      if (comp(b->value, a->value)) {
+        *hole = b;
+        hole = &b->next;
+        b = b->next;
+        if (b == nullptr) {
+          *hole = a;
+          break;  // into.last stays the last
+        }
+      } else {
+        *hole = a;
+        hole = &a->next;
+        a = a->next;
+        if (a == nullptr) {
+          *hole = b;
+          into.last = from.last;
+          break;
+        }
+      }
+    }
+  } catch (...) {
+    *hole = a;
+    into.last->next = b;
+    into = Run{head, from.last};
+    from = Run{nullptr, nullptr};
+    throw;
+  }
+  into.first = head;
+  from = Run{nullptr, nullptr};
+}
+
+inline void List::print(std::ostream& out) const {
+  // Values are formatted into a buffer on the stack, which goes to the
+  // stream whole whenever the next value and its blank would not fit. Every
+  // write into it is bounded by its real end.
+  char buffer[512];
+  static_assert(sizeof buffer > std::numeric_limits<value_type>::digits10 + 2,
+                "the buffer holds the widest value and its blank");
+  char* const limit = buffer + sizeof buffer;
+  char* next = buffer;
+  for (const_iterator it = begin(); it != end(); ++it) {
+    std::to_chars_result piece = std::to_chars(next, limit, *it);
+    if (piece.ec != std::errc() || piece.ptr == limit) {
+      out.write(buffer, next - buffer);
+      next = buffer;
+      piece = std::to_chars(next, limit, *it);
+    }
+    *piece.ptr = ' ';
+    next = piece.ptr + 1;
+  }
+  if (next == limit) {
+    out.write(buffer, next - buffer);
+    next = buffer;
+  }
+  *next++ = '\n';
+  out.write(buffer, next - buffer);
+  out.flush();
+}
+
+// Exchanges the contents of a and b; see List::swap.
+inline void swap(List& a, List& b) noexcept { a.swap(b); }
+
+// Erase the elements of list that equal value, or for which pred holds, and
+// return how many they erased.
+inline List::size_type erase(List& list, const List::value_type& value) {
+  return list.remove(value);
+}
+template <typename Predicate>
+List::size_type erase_if(List& list, Predicate pred) {
+  return list.remove_if(pred);
 }
 
 }  // namespace circular_list
+
+#undef CIRCULAR_LIST_COLD
 
 #endif  // CIRCULAR_LIST_CONTAINER_LIST_HPP_

@@ -1,6 +1,7 @@
 #include "alloc_hooks.hpp"
 
 #include <cstdlib>  // std::malloc, std::free
+#include <cstring>  // std::memset
 #include <new>
 
 namespace alloc_hooks {
@@ -29,6 +30,9 @@ void* operator new(std::size_t size) {
   if (block == nullptr) {
     throw std::bad_alloc();
   }
+  // A field read before anything was written to it then holds this pattern,
+  // which is no valid pointer, rather than what the block last held.
+  std::memset(block, 0xA5, size);
   if (g_stats.allocations < alloc_hooks::kLogSize) {
     g_stats.allocated[g_stats.allocations] = block;
     g_stats.allocated_size[g_stats.allocations] = size;

@@ -5,7 +5,8 @@
 
 // A binary that links alloc_hooks.cpp has its global operator new and
 // operator delete replaced by ones that count every call, log the blocks they
-// hand out and take back, and throw std::bad_alloc on demand. Nothing here
+// hand out and take back, fill each new block with a pattern, and throw
+// std::bad_alloc on demand. Nothing here
 // allocates, so a test may read the figures between two list operations.
 namespace alloc_hooks {
 

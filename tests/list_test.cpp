@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iomanip>
 #include <ios>
 #include <iostream>
@@ -11,30 +13,158 @@
 #include <limits>
 #include <list>
 #include <locale>
+#include <numeric>
 #include <random>
 #include <ranges>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "list_model.hpp"
 #include "list_probe.hpp"
 
 namespace {
 
 using circular_list::List;
 using circular_list::ListProbe;
+using Values = std::vector<std::int32_t>;
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+#ifdef NDEBUG
+constexpr bool kAssertionsOn = false;
+#else
+constexpr bool kAssertionsOn = true;
+#endif
+
+// The list is one pointer to its sentinel: no count, no inline cells.
+static_assert(sizeof(List) == sizeof(void*));
+
+// Both iterators are bidirectional, the writable one converts to the
+// read-only one and not back, and the list is a common bidirectional range.
+static_assert(std::bidirectional_iterator<List::iterator>);
+static_assert(std::bidirectional_iterator<List::const_iterator>);
+static_assert(std::ranges::bidirectional_range<List>);
+static_assert(std::ranges::bidirectional_range<const List>);
+static_assert(std::ranges::common_range<List>);
+static_assert(std::ranges::common_range<const List>);
+static_assert(std::is_convertible_v<List::iterator, List::const_iterator>);
+static_assert(!std::is_convertible_v<List::const_iterator, List::iterator>);
+static_assert(
+    std::is_same_v<std::iter_reference_t<List::iterator>, std::int32_t&>);
+static_assert(std::is_same_v<std::iter_reference_t<List::const_iterator>,
+                             const std::int32_t&>);
+static_assert(std::is_same_v<List::reverse_iterator,
+                             std::reverse_iterator<List::iterator>>);
+
+// Copies are deep; moves and swaps cannot fail; removals cannot throw.
+static_assert(std::is_copy_constructible_v<List>);
+static_assert(std::is_copy_assignable_v<List>);
+static_assert(std::is_nothrow_move_constructible_v<List>);
+static_assert(std::is_nothrow_move_assignable_v<List>);
+static_assert(std::is_nothrow_swappable_v<List>);
+static_assert(noexcept(std::declval<List&>().pop_back()));
+static_assert(noexcept(std::declval<List&>().pop_front()));
+static_assert(noexcept(std::declval<List&>().clear()));
+static_assert(noexcept(std::declval<const List&>().back()));
+// Only iterators make the range forms: two numbers are a count and a value.
+static_assert(!std::is_constructible_v<List, double*, int>);
+static_assert(std::is_constructible_v<List, int, int>);
+
+// What print() writes for `list` to standard output and to another stream;
+// checks that both are the same and flushed once, after the last byte.
+std::string Printed(const List& list) {
+  CapturedOutput to_cout;
+  std::streambuf* const original = std::cout.rdbuf(&to_cout);
+  list.print();
+  std::cout.rdbuf(original);
+  CapturedOutput to_stream;
+  std::ostream stream(&to_stream);
+  list.print(stream);
+  EXPECT_EQ(to_stream.str(), to_cout.str()) << "print(out) and print() differ";
+  for (const CapturedOutput* captured : {&to_cout, &to_stream}) {
+    EXPECT_EQ(captured->flushes, 1) << "print() flushes once";
+    EXPECT_EQ(captured->held_at_last_flush, captured->str().size())
+        << "flushed too early";
+  }
+  return to_cout.str();
+}
+
+std::string Expected(const Values& values) {
+  std::string text;
+  for (const std::int32_t value : values) {
+    text += std::to_string(value) + ' ';
+  }
+  return text + '\n';
+}
+
+// Checks everything a caller can see of `list`, and its ring; stops at a
+// broken ring rather than walk it.
+void ExpectHolds(const List& list, const Values& holds) {
+  const std::string broken = ListProbe::ring_error(list, holds);
+  if (!broken.empty()) {
+    ADD_FAILURE() << broken;
+    return;
+  }
+  EXPECT_EQ(Printed(list), Expected(holds));
+  EXPECT_EQ(list.empty(), holds.empty());
+  EXPECT_EQ(Values(list.begin(), list.end()), holds);
+  EXPECT_EQ(Values(list.rbegin(), list.rend()),
+            Values(holds.rbegin(), holds.rend()));
+  if (!holds.empty()) {
+    EXPECT_EQ(list.front(), holds.front());
+    EXPECT_EQ(list.back(), holds.back());
+  }
+}
+
+// With assertions on, front() and back() of an empty list stop the
+// program; with them off they read the live sentinel's unused value field,
+// never freed memory.
+TEST(ListDeathTest, FrontAndBackOfEmptyListAreCaughtWhereAssertionsAreOn) {
+  List fresh;
+  List emptied{5};
+  emptied.pop_back();
+  for (List* list : {&fresh, &emptied}) {
+    const List& view = *list;
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(list->back(), 0),
+                       "back\\(\\) of an empty List");
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(view.back(), 0),
+                       "back\\(\\) of an empty List");
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(list->front(), 0),
+                       "front\\(\\) of an empty List");
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(view.front(), 0),
+                       "front\\(\\) of an empty List");
+    EXPECT_EQ(ListProbe::ring_error(view, {}), "");
+  }
+}
+
+// These would corrupt the ring where assertions are off, so they are tried
+// only where assertions are on.
+TEST(ListDeathTest, CheapPreconditionsAreCheckedWhereAssertionsAreOn) {
+  if (!kAssertionsOn) {
+    GTEST_SKIP() << "assertions are off";
+  }
+  List list{1, 2};
+  EXPECT_DEATH(list.erase(list.end()), "erase\\(end\\(\\)\\) of a List");
+  EXPECT_DEATH(list.splice(list.begin(), list), "splice\\(\\) of a List into");
+  EXPECT_DEATH(list.insert(List::const_iterator(), 3), "belongs to no List");
+  List source;
+  const List taken(std::move(source));
+  // NOLINTNEXTLINE(bugprone-use-after-move): a moved-from list is empty.
+  EXPECT_DEATH(EXPECT_EQ(source.back(), 0), "back\\(\\) of an empty List");
+  EXPECT_EQ(ListProbe::ring_error(list, {1, 2}), "");
+}
 
 enum class Op { kPush, kPop, kSetBack };
 
 struct Step {
   Op op;
   std::int32_t value;  // pushed or assigned; unused by kPop
-  std::vector<std::int32_t> holds;
-  const char* printed;
+  Values holds;
 };
 
 struct Case {
@@ -44,110 +174,48 @@ struct Case {
 
 const Case kCases[] = {
     // Sizes zero to two, up and down again.
-    {"one element", {{Op::kPush, 7, {7}, "7 \n"}, {Op::kPop, 0, {}, "\n"}}},
+    {"one element", {{Op::kPush, 7, {7}}, {Op::kPop, 0, {}}}},
     {"two elements",
-     {{Op::kPush, 10, {10}, "10 \n"},
-      {Op::kPush, 20, {10, 20}, "10 20 \n"},
-      {Op::kPop, 0, {10}, "10 \n"},
-      {Op::kPop, 0, {}, "\n"}}},
+     {{Op::kPush, 10, {10}},
+      {Op::kPush, 20, {10, 20}},
+      {Op::kPop, 0, {10}},
+      {Op::kPop, 0, {}}}},
     // Writing through back() changes the last element in place.
     {"overwrite through back",
-     {{Op::kPush, 10, {10}, "10 \n"},
-      {Op::kPush, 20, {10, 20}, "10 20 \n"},
-      {Op::kSetBack, 25, {10, 25}, "10 25 \n"},
-      {Op::kPop, 0, {10}, "10 \n"},
-      {Op::kSetBack, -3, {-3}, "-3 \n"}}},
+     {{Op::kPush, 10, {10}},
+      {Op::kPush, 20, {10, 20}},
+      {Op::kSetBack, 25, {10, 25}},
+      {Op::kPop, 0, {10}},
+      {Op::kSetBack, -3, {-3}}}},
     // An emptied list works as a new one.
     {"emptied then refilled",
-     {{Op::kPush, 10, {10}, "10 \n"},
-      {Op::kPush, 20, {10, 20}, "10 20 \n"},
-      {Op::kPop, 0, {10}, "10 \n"},
-      {Op::kPop, 0, {}, "\n"},
-      {Op::kPush, 37, {37}, "37 \n"},
-      {Op::kPush, 38, {37, 38}, "37 38 \n"}}},
+     {{Op::kPush, 10, {10}},
+      {Op::kPush, 20, {10, 20}},
+      {Op::kPop, 0, {10}},
+      {Op::kPop, 0, {}},
+      {Op::kPush, 37, {37}},
+      {Op::kPush, 38, {37, 38}}}},
     // pop_back on an empty list leaves it empty and usable.
     {"pop on empty",
-     {{Op::kPop, 0, {}, "\n"},
-      {Op::kPop, 0, {}, "\n"},
-      {Op::kPush, 5, {5}, "5 \n"},
-      {Op::kPop, 0, {}, "\n"},
-      {Op::kPop, 0, {}, "\n"},
-      {Op::kPush, 6, {6}, "6 \n"}}},
+     {{Op::kPop, 0, {}},
+      {Op::kPop, 0, {}},
+      {Op::kPush, 5, {5}},
+      {Op::kPop, 0, {}},
+      {Op::kPush, 6, {6}}}},
     // Signs and the ends of the value range print in plain decimal.
     {"negative and extreme values",
-     {{Op::kPush, -1, {-1}, "-1 \n"},
-      {Op::kPush, kMin, {-1, kMin}, "-1 -2147483648 \n"},
-      {Op::kPush, kMax, {-1, kMin, kMax}, "-1 -2147483648 2147483647 \n"},
-      {Op::kPush, 0, {-1, kMin, kMax, 0}, "-1 -2147483648 2147483647 0 \n"},
-      {Op::kSetBack,
-       kMin,
-       {-1, kMin, kMax, kMin},
-       "-1 -2147483648 2147483647 -2147483648 \n"},
-      {Op::kPop, 0, {-1, kMin, kMax}, "-1 -2147483648 2147483647 \n"}}},
+     {{Op::kPush, -1, {-1}},
+      {Op::kPush, kMin, {-1, kMin}},
+      {Op::kPush, kMax, {-1, kMin, kMax}},
+      {Op::kPush, 0, {-1, kMin, kMax, 0}},
+      {Op::kSetBack, kMin, {-1, kMin, kMax, kMin}},
+      {Op::kPop, 0, {-1, kMin, kMax}}}},
 };
-
-// Checks everything a caller can see of `list`, and its ring.
-void ExpectHolds(const List& list, const std::vector<std::int32_t>& holds,
-                 const std::string& expected_print) {
-  EXPECT_TRUE(ListProbe::ring_holds(list, holds));
-  EXPECT_EQ(printed(list), expected_print);
-  EXPECT_EQ(list.empty(), holds.empty());
-  EXPECT_EQ(std::vector<std::int32_t>(list.begin(), list.end()), holds);
-  EXPECT_EQ(std::vector<std::int32_t>(std::make_reverse_iterator(list.end()),
-                                      std::make_reverse_iterator(list.begin())),
-            std::vector<std::int32_t>(holds.rbegin(), holds.rend()));
-  if (!holds.empty() && !list.empty()) {
-    EXPECT_EQ(list.back(), holds.back());
-  }
-}
-
-// A List with `values` appended in order.
-List Holding(const std::vector<std::int32_t>& values) {
-  List list;
-  std::copy(values.begin(), values.end(), std::back_inserter(list));
-  return list;
-}
-
-// The list is one pointer to its sentinel: no count, no inline cells.
-static_assert(sizeof(List) == sizeof(void*));
-
-// Read-only, bidirectional, and usable by the ranges library.
-static_assert(std::bidirectional_iterator<List::const_iterator>);
-static_assert(std::ranges::bidirectional_range<const List>);
-static_assert(std::is_same_v<std::iter_reference_t<List::const_iterator>,
-                             const std::int32_t&>);
-
-// Movable and swappable without copying; only the move constructor, which
-// allocates a sentinel for the source, may throw.
-static_assert(!std::is_copy_constructible_v<List>);
-static_assert(!std::is_copy_assignable_v<List>);
-static_assert(std::is_move_constructible_v<List>);
-static_assert(!std::is_nothrow_move_constructible_v<List>);
-static_assert(std::is_nothrow_move_assignable_v<List>);
-static_assert(std::is_nothrow_swappable_v<List>);
-static_assert(noexcept(std::declval<List&>().pop_back()));
-static_assert(noexcept(std::declval<const List&>().back()));
-
-// With assertions on, back() of an empty list stops the program; with them
-// off it reads the live sentinel's unused value field, never freed memory.
-TEST(ListDeathTest, BackOfEmptyListIsCaughtWhereAssertionsAreOn) {
-  List fresh;
-  List emptied;
-  emptied.push_back(5);
-  emptied.pop_back();
-  for (List* list : {&fresh, &emptied}) {
-    const List& view = *list;
-    EXPECT_DEBUG_DEATH(EXPECT_EQ(list->back(), 0),
-                       "back\\(\\) of an empty List");
-    EXPECT_DEBUG_DEATH(EXPECT_EQ(view.back(), 0),
-                       "back\\(\\) of an empty List");
-    EXPECT_TRUE(ListProbe::ring_holds(view, {}));
-  }
-}
 
 TEST(ListTest, NewListIsEmptyRingAndPrintsLineEndAlone) {
   const List list;
-  ExpectHolds(list, {}, "\n");
+  ExpectHolds(list, {});
+  EXPECT_EQ(Printed(list), "\n");
 }
 
 TEST(ListTest, ScriptsKeepRingPrintAndBackInStep) {
@@ -170,7 +238,7 @@ TEST(ListTest, ScriptsKeepRingPrintAndBackInStep) {
           EXPECT_EQ(ListProbe::cells(list), cells_before) << "not in place";
           break;
       }
-      ExpectHolds(list, step.holds, step.printed);
+      ExpectHolds(list, step.holds);
     }
   }
 }
@@ -185,54 +253,207 @@ TEST(ListTest, BothFormsOfBackGiveTheLastElement) {
   list.back() = 25;
   EXPECT_EQ(list.back(), 25);
   EXPECT_EQ(view.back(), 25);
-  EXPECT_EQ(printed(view), "10 25 \n");
+  EXPECT_EQ(Printed(view), "10 25 \n");
 }
 
-TEST(ListTest, PushBackOfOwnLastElementCopiesIt) {
-  List list;
-  list.push_back(4);
-  list.push_back(list.back());
-  list.back() = 5;
-  ExpectHolds(list, {4, 5}, "4 5 \n");
-}
-
-std::string Expected(const std::list<std::int32_t>& model) {
-  std::string text;
-  for (const std::int32_t value : model) {
-    text += std::to_string(value) + ' ';
-  }
-  return text + '\n';
-}
-
+// Two lists against two std::lists over scripts of every operation; the
+// runner checks both rings and every held iterator after each step.
 TEST(ListTest, MatchesStdListOverRandomScripts) {
   for (const std::uint32_t seed : {1U, 2U, 3U, 20261222U}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> pick(0, 99);
-    std::uniform_int_distribution<std::int32_t> any_value(kMin, kMax);
-    List list;
-    std::list<std::int32_t> model;
-    for (int step = 0; step < 4000; ++step) {
-      const int roll = pick(random);
-      if (roll < 45) {
-        const std::int32_t value = any_value(random);
-        list.push_back(value);
-        model.push_back(value);
-      } else if (roll < 85) {
-        list.pop_back();
-        if (!model.empty()) {
-          model.pop_back();
-        }
-      } else if (!model.empty()) {
-        const std::int32_t value = any_value(random);
-        list.back() = value;
-        model.back() = value;
-      }
-      ExpectHolds(list, std::vector<std::int32_t>(model.begin(), model.end()),
-                  Expected(model));
-      ASSERT_FALSE(HasFailure()) << "first failing step: " << step;
+    std::vector<std::uint8_t> bytes(60000);
+    std::generate(bytes.begin(), bytes.end(),
+                  [&random] { return static_cast<std::uint8_t>(random()); });
+    list_model::Script script(bytes.data(), bytes.size());
+    list_model::Runner runner;
+    for (int step = 0; !script.done(); ++step) {
+      ASSERT_EQ(runner.step(script), "") << "first failing step: " << step;
     }
   }
+}
+
+TEST(ListTest, ConstructorsMakeTheListTheStandardOneMakes) {
+  const Values values = {4, -1, 4};
+  const List copied_from{9, 8};
+  std::istringstream text("3 2 1");
+  const struct {
+    const char* name;
+    List list;
+    Values holds;
+  } kMade[] = {
+      {"n", List(3), {0, 0, 0}},
+      {"none", List(0), {}},
+      {"n copies", List(2, -7), {-7, -7}},
+      {"range", List(values.begin(), values.end()), values},
+      {"single-pass range",
+       List(std::istream_iterator<std::int32_t>(text),
+            std::istream_iterator<std::int32_t>()),
+       {3, 2, 1}},
+      {"initializer list", List{kMin, kMax}, {kMin, kMax}},
+      {"copy", List(copied_from), {9, 8}},
+  };
+  for (const auto& made : kMade) {
+    SCOPED_TRACE(made.name);
+    ExpectHolds(made.list, made.holds);
+  }
+  EXPECT_EQ(ListProbe::ring_error(copied_from, {9, 8}), "");
+}
+
+TEST(ListTest, CopiesAreDeepAndIndependent) {
+  List original{1, 2, 3};
+  List copy(original);
+  List assigned{7};
+  assigned = original;
+  copy.front() = 10;
+  assigned.back() = 30;
+  ExpectHolds(original, {1, 2, 3});
+  ExpectHolds(copy, {10, 2, 3});
+  ExpectHolds(assigned, {1, 2, 30});
+  for (const List* other : {&copy, &assigned}) {
+    const std::vector<const void*> theirs = ListProbe::cells(*other);
+    for (const void* cell : ListProbe::cells(original)) {
+      EXPECT_EQ(std::count(theirs.begin(), theirs.end(), cell), 0);
+    }
+  }
+  const List& same = original;
+  original = same;
+  ExpectHolds(original, {1, 2, 3});
+}
+
+// A value given by reference may be an element of the list, even one that
+// the operation removes or overwrites.
+TEST(ListTest, ValuesMayBeElementsOfTheListItself) {
+  List list{4, 5};
+  list.push_back(list.back());
+  list.push_front(list.back());
+  list.insert(std::next(list.begin()), 2, list.front());
+  ExpectHolds(list, {5, 5, 5, 4, 5, 5});
+  list.front() = 1;
+  EXPECT_EQ(list.remove(list.front()), 1U);
+  ExpectHolds(list, {5, 5, 4, 5, 5});
+  EXPECT_EQ(list.remove(*std::next(list.begin(), 2)), 1U);
+  ExpectHolds(list, {5, 5, 5, 5});
+  list.back() = 3;
+  list.assign(2, list.back());
+  ExpectHolds(list, {3, 3});
+  list.back() = 6;
+  list.resize(4, list.back());
+  ExpectHolds(list, {3, 6, 6, 6});
+}
+
+TEST(ListTest, SortIsStableAndCountsItsComparisons) {
+  // Ordered by value / 4 alone, elements with the same key keep their order.
+  List list{9, 1, 8, 0, 11, 2, 10, 3};
+  list.sort([](std::int32_t a, std::int32_t b) { return a / 4 < b / 4; });
+  ExpectHolds(list, {1, 0, 2, 3, 9, 8, 11, 10});
+
+  for (const std::int32_t n : {1, 2, 3, 1000, 4097}) {
+    SCOPED_TRACE("n " + std::to_string(n));
+    Values ascending(static_cast<std::size_t>(n));
+    std::iota(ascending.begin(), ascending.end(), -3);
+    Values shuffled = ascending;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    for (const Values* start : {&ascending, &shuffled}) {
+      List sorted(start->begin(), start->end());
+      std::size_t comparisons = 0;
+      sorted.sort([&comparisons](std::int32_t a, std::int32_t b) {
+        ++comparisons;
+        return a < b;
+      });
+      ExpectHolds(sorted, ascending);
+      const double bound = n * std::log2(std::max(n, 2)) + 2.0 * n;
+      EXPECT_LE(static_cast<double>(comparisons), bound);
+      if (start == &ascending) {
+        EXPECT_EQ(comparisons, static_cast<std::size_t>(n - 1));
+      }
+    }
+  }
+}
+
+// A comparison or test that throws, at whichever call, leaves every element
+// in a sound ring.
+TEST(ListTest, ThrowingComparisonsLoseNoElement) {
+  struct Thrown {};
+  for (int limit = 0; limit < 60; ++limit) {
+    SCOPED_TRACE("throws at call " + std::to_string(limit));
+    int calls = 0;
+    const auto less = [&calls, limit](std::int32_t a, std::int32_t b) {
+      if (calls++ == limit) {
+        throw Thrown();
+      }
+      return a < b;
+    };
+    const auto pred = [&](std::int32_t a) { return less(a, 0); };
+    const auto same = [&](std::int32_t a, std::int32_t b) {
+      return !less(a, b) && !less(b, a);
+    };
+    const Values start = {5, -1, 4, 4, -2, 0, 7, 3, 3, -6, 1};
+    List list(start.begin(), start.end());
+    try {
+      list.sort(less);
+      EXPECT_LE(calls, limit) << "sorted although the comparison threw";
+    } catch (const Thrown&) {
+    }
+    Values held(list.begin(), list.end());
+    EXPECT_EQ(ListProbe::ring_error(list, held), "");
+    EXPECT_TRUE(std::is_permutation(held.begin(), held.end(), start.begin(),
+                                    start.end()));
+
+    List a{1, 3, 5, 7, 9};
+    List b{2, 3, 4, 8};
+    calls = 0;
+    try {
+      a.merge(b, less);
+    } catch (const Thrown&) {
+    }
+    Values merged(a.begin(), a.end());
+    merged.insert(merged.end(), b.begin(), b.end());
+    EXPECT_EQ(ListProbe::ring_error(a, Values(a.begin(), a.end())), "");
+    EXPECT_EQ(ListProbe::ring_error(b, Values(b.begin(), b.end())), "");
+    EXPECT_EQ(merged.size(), 9U);
+
+    for (const bool unique : {false, true}) {
+      List c(start.begin(), start.end());
+      calls = 0;
+      try {
+        unique ? c.unique(same) : c.remove_if(pred);
+      } catch (const Thrown&) {
+      }
+      EXPECT_EQ(ListProbe::ring_error(c, Values(c.begin(), c.end())), "");
+    }
+  }
+}
+
+TEST(ListTest, ComparisonsAreLexicographic) {
+  const Values kLists[] = {{},        {0},    {1},    {1, 2},      {1, 3},
+                           {1, 2, 0}, {kMin}, {kMax}, {kMax, kMin}};
+  for (const Values& a : kLists) {
+    for (const Values& b : kLists) {
+      const List x(a.begin(), a.end());
+      const List y(b.begin(), b.end());
+      const std::list<std::int32_t> mx(a.begin(), a.end());
+      const std::list<std::int32_t> my(b.begin(), b.end());
+      EXPECT_EQ(x == y, mx == my);
+      EXPECT_EQ(x != y, mx != my);
+      EXPECT_EQ(x < y, mx < my);
+      EXPECT_EQ(x <= y, mx <= my);
+      EXPECT_EQ(x > y, mx > my);
+      EXPECT_EQ(x >= y, mx >= my);
+      EXPECT_EQ(x <=> y, mx <=> my);
+    }
+  }
+}
+
+TEST(ListTest, FreeFunctionsAreFoundBothWays) {
+  List list{1, 2, 3, 2, 4};
+  EXPECT_EQ(erase(list, 2), 2U);
+  EXPECT_EQ(circular_list::erase_if(list, [](std::int32_t v) { return v > 3; }),
+            1U);
+  ExpectHolds(list, {1, 3});
+  List other{9};
+  circular_list::swap(list, other);
+  ExpectHolds(list, {9});
 }
 
 // Groups digits in threes with a comma, as many locales do.
@@ -262,7 +483,7 @@ TEST(ListTest, PrintIsPlainDecimalWhateverTheStreamSettings) {
          out.imbue(std::locale(out.getloc(), new ThousandsGrouping));
        }},
   };
-  const List list = Holding({255, -1000000, 0, 7, kMin, kMax});
+  const List list{255, -1000000, 0, 7, kMin, kMax};
   const List empty;
   std::ios defaults(nullptr);
   defaults.copyfmt(std::cout);
@@ -271,8 +492,8 @@ TEST(ListTest, PrintIsPlainDecimalWhateverTheStreamSettings) {
     setting.set(std::cout);
     std::ios settings(nullptr);
     settings.copyfmt(std::cout);
-    EXPECT_EQ(printed(list), "255 -1000000 0 7 -2147483648 2147483647 \n");
-    EXPECT_EQ(printed(empty), "\n");
+    EXPECT_EQ(Printed(list), "255 -1000000 0 7 -2147483648 2147483647 \n");
+    EXPECT_EQ(Printed(empty), "\n");
     EXPECT_EQ(std::cout.flags(), settings.flags());
     EXPECT_EQ(std::cout.width(), settings.width());
     EXPECT_EQ(std::cout.fill(), settings.fill());
@@ -307,130 +528,162 @@ TEST(ListTest, PrintWritesListsOfAnyLengthWhole) {
     for (int widest = 1; widest <= 100; ++widest) {
       list.push_back(kMin);
       expected += "-2147483648 ";
-      ASSERT_EQ(printed(list), expected + '\n') << widest << " widest";
+      ASSERT_EQ(Printed(list), expected + '\n') << widest << " widest";
     }
   }
 }
 
-TEST(ListTest, StandardAlgorithmsAndRangesReadTheElements) {
-  const std::vector<std::int32_t> values = {3, -1, 4, 1, -5};
-  const List list = Holding(values);
-  EXPECT_TRUE(ListProbe::ring_holds(list, values));
-
-  std::vector<std::int32_t> seen;
-  for (const std::int32_t value : list) {
-    // cppcheck-suppress useStlAlgorithm ; the range-for is under test
-    seen.push_back(value);
+TEST(ListTest, StandardAlgorithmsAndRangesReadAndWriteTheElements) {
+  List list{3, -1, 4, 1, -5};
+  for (std::int32_t& value : list) {
+    // cppcheck-suppress useStlAlgorithm ; writing through it is under test
+    value *= 2;
   }
-  EXPECT_EQ(seen, values);
-  EXPECT_EQ(std::distance(list.begin(), list.end()), 5);
-  const List::const_iterator four = std::find(list.begin(), list.end(), 4);
-  ASSERT_NE(four, list.end());
-  EXPECT_EQ(std::distance(list.begin(), four), 2);
-  EXPECT_EQ(*std::prev(four), -1);
-  EXPECT_EQ(*std::next(four), 1);
-  EXPECT_EQ(std::find(list.begin(), list.end(), 7), list.end());
-  EXPECT_EQ(std::ranges::find(list, 4), four);
+  ExpectHolds(list, {6, -2, 8, 2, -10});
+  std::ranges::replace(list, 8, 1);
+  std::ranges::reverse(list);  // swaps values in place
+  ExpectHolds(list, {-10, 2, 1, -2, 6});
+  EXPECT_EQ(std::ranges::distance(list), 5);
+  const List::iterator two = std::ranges::find(list, 1);
+  ASSERT_NE(two, list.end());
+  EXPECT_EQ(*std::prev(two), 2);
+  EXPECT_EQ(*std::next(two), -2);
+  *list.rbegin() = 0;
+  const List::const_iterator read = two;
+  EXPECT_EQ(read, two);  // mixed comparisons
+  EXPECT_NE(list.cbegin(), two);
+  EXPECT_EQ(*list.crbegin(), 0);
+  EXPECT_EQ(std::ranges::find(list, 7), list.end());
 
   // Postfix steps hand back where they started.
-  List::const_iterator it = four;
-  EXPECT_EQ(it++, four);
-  EXPECT_EQ(*it, 1);
-  EXPECT_EQ(*it--, 1);
-  EXPECT_EQ(it, four);
-  EXPECT_EQ(*std::ranges::max_element(list), 4);
-}
-
-TEST(ListTest, IteratorsSurvivePushAndPopOfOtherElements) {
+  List::iterator it = two;
+  EXPECT_EQ(it++, two);
+  EXPECT_EQ(*it, -2);
+  EXPECT_EQ(*it--, -2);
+  EXPECT_EQ(it, two);
+  EXPECT_EQ(List::iterator(), List::iterator());
   EXPECT_EQ(List::const_iterator(), List::const_iterator());
-
-  List list = Holding({1, 2});
-  const List::const_iterator first = list.begin();
-  const List::const_iterator second = std::next(first);
-  const List::const_iterator end = list.end();
-  list.push_back(3);
-  list.push_back(4);
-  EXPECT_EQ(list.begin(), first);
-  EXPECT_EQ(*second, 2);
-  EXPECT_EQ(list.end(), end);
-  EXPECT_EQ(std::next(second, 3), end);
-
-  list.pop_back();
-  list.pop_back();
-  EXPECT_EQ(*first, 1);
-  EXPECT_EQ(std::next(second), end);
-  EXPECT_EQ(std::prev(end), second);
-
-  list.pop_back();
-  EXPECT_EQ(*first, 1);
-  EXPECT_EQ(std::next(first), end);
-  EXPECT_EQ(std::prev(end), first);
 }
 
-// The lists a move or a swap is tried between.
-const std::vector<std::int32_t> kHoldings[] = {{}, {7}, {10, 20, 30}};
+// end() belongs to the ring: it follows it through swaps and moves, as
+// every other iterator follows its element.
+TEST(ListTest, EndFollowsItsRingThroughSwapsAndMoves) {
+  List a{1, 2};
+  List b{3};
+  const List::iterator a_end = a.end();
+  const List::iterator one = a.begin();
+  a.swap(b);
+  EXPECT_EQ(b.end(), a_end);
+  EXPECT_EQ(b.begin(), one);
+  EXPECT_EQ(std::next(one, 2), b.end());
 
-// After a move: `taker` holds `values` in the very cells the source had,
-// and the source is empty and works as a new list.
-void ExpectMoved(const List& taker, const std::vector<std::int32_t>& values,
-                 const std::vector<const void*>& cells, List& source) {
-  EXPECT_TRUE(ListProbe::ring_holds(taker, values));
-  EXPECT_EQ(ListProbe::cells(taker), cells);
-  ExpectHolds(source, {}, "\n");
-  source.push_back(9);
-  ExpectHolds(source, {9}, "9 \n");
+  List c(std::move(b));
+  EXPECT_EQ(c.end(), a_end);
+  List d;
+  d = std::move(c);
+  EXPECT_EQ(d.end(), a_end);
+  d.push_back(9);
+  EXPECT_EQ(std::next(one, 3), a_end);
+  ExpectHolds(d, {1, 2, 9});
 }
 
-TEST(ListTest, MoveConstructionTakesTheCellsAndLeavesAnEmptyUsableSource) {
-  for (const std::vector<std::int32_t>& values : kHoldings) {
-    SCOPED_TRACE("holding " + std::to_string(values.size()));
-    List source = Holding(values);
-    const std::vector<const void*> cells = ListProbe::cells(source);
-    const List moved(std::move(source));
-    // NOLINTNEXTLINE(bugprone-use-after-move): the source stays usable.
-    ExpectMoved(moved, values, cells, source);
+// A moved-from list has no ring of its own: it is empty, reads as empty,
+// and makes a ring the first time an element goes into it.
+TEST(ListTest, MovedFromListIsEmptyAndFullyUsable) {
+  const struct {
+    const char* name;
+    void (*apply)(List&);
+    Values holds;
+  } kUses[] = {
+      {"nothing", [](List&) {}, {}},
+      {"push_back", [](List& l) { l.push_back(1); }, {1}},
+      {"push_front", [](List& l) { l.push_front(2); }, {2}},
+      {"emplace at end()", [](List& l) { l.emplace(l.end(), 3); }, {3}},
+      {"insert at begin()",
+       [](List& l) {
+         l.insert(l.begin(), {4, 5});
+       },
+       {4, 5}},
+      {"resize", [](List& l) { l.resize(2, 6); }, {6, 6}},
+      {"assign", [](List& l) { l.assign(1, 7); }, {7}},
+      {"copy assignment",
+       [](List& l) {
+         l = List{8, 9};
+       },
+       {8, 9}},
+      {"splice of a list",
+       [](List& l) {
+         List other{1, 2};
+         l.splice(l.end(), other);
+       },
+       {1, 2}},
+      {"splice of an element",
+       [](List& l) {
+         List other{1, 2};
+         l.splice(l.end(), other, other.begin());
+       },
+       {1}},
+      {"merge",
+       [](List& l) {
+         List other{1, 2};
+         l.merge(other);
+       },
+       {1, 2}},
+      {"pops, erase, clear and list operations",
+       [](List& l) {
+         l.pop_back();
+         l.pop_front();
+         l.erase(l.begin(), l.end());
+         l.clear();
+         l.sort();
+         l.reverse();
+         EXPECT_EQ(l.unique(), 0U);
+         EXPECT_EQ(l.remove(0), 0U);
+         l.resize(0);
+         List empty;
+         l.splice(l.begin(), empty);
+         empty.merge(l);
+         EXPECT_EQ(l, empty);
+         EXPECT_EQ(std::ranges::distance(l), 0);
+       },
+       {}},
+  };
+  for (const auto& use : kUses) {
+    SCOPED_TRACE(use.name);
+    List source{10, 20};
+    const List taken(std::move(source));
+    // NOLINTNEXTLINE(bugprone-use-after-move): a moved-from list is usable.
+    EXPECT_EQ(ListProbe::sentinel_cell(source), nullptr);
+    EXPECT_TRUE(source.empty());
+    EXPECT_EQ(source.begin(), source.end());
+    use.apply(source);
+    ExpectHolds(source, use.holds);
+    ExpectHolds(taken, {10, 20});
   }
 }
 
 TEST(ListTest, MoveAssignmentReplacesTheTargetAndEmptiesTheSource) {
-  for (const std::vector<std::int32_t>& old : kHoldings) {
-    for (const std::vector<std::int32_t>& values : kHoldings) {
+  const Values kHoldings[] = {{}, {7}, {10, 20, 30}};
+  for (const Values& old : kHoldings) {
+    for (const Values& values : kHoldings) {
       SCOPED_TRACE("holding " + std::to_string(old.size()) + ", given " +
                    std::to_string(values.size()));
-      List target = Holding(old);
-      List source = Holding(values);
+      List target(old.begin(), old.end());
+      List source(values.begin(), values.end());
       const std::vector<const void*> cells = ListProbe::cells(source);
       target = std::move(source);
+      ExpectHolds(target, values);
+      EXPECT_EQ(ListProbe::cells(target), cells);
       // NOLINTNEXTLINE(bugprone-use-after-move): the source stays usable.
-      ExpectMoved(target, values, cells, source);
+      ExpectHolds(source, {});
+      source.push_back(9);
+      ExpectHolds(source, {9});
     }
   }
-}
-
-TEST(ListTest, MoveAssignmentToItselfKeepsTheList) {
-  List list = Holding({1, 2});
+  List list{1, 2};
   List& same = list;
   list = std::move(same);
-  ExpectHolds(list, {1, 2}, "1 2 \n");
-}
-
-TEST(ListTest, SwapExchangesRingsAndIteratorsFollowTheirElements) {
-  List a = Holding({1, 2});
-  List b = Holding({3});
-  const List::const_iterator one = a.begin();
-  const List::const_iterator a_end = a.end();
-  a.swap(b);
-  ExpectHolds(a, {3}, "3 \n");
-  ExpectHolds(b, {1, 2}, "1 2 \n");
-  EXPECT_EQ(b.begin(), one);
-  EXPECT_EQ(b.end(), a_end);
-
-  using std::swap;
-  swap(a, b);
-  ExpectHolds(a, {1, 2}, "1 2 \n");
-  ExpectHolds(b, {3}, "3 \n");
-  swap(a, a);
-  ExpectHolds(a, {1, 2}, "1 2 \n");
+  ExpectHolds(list, {1, 2});
 }
 
 TEST(ListTest, ListsKeepTheirElementsWhenAVectorOfThemGrows) {
@@ -438,12 +691,11 @@ TEST(ListTest, ListsKeepTheirElementsWhenAVectorOfThemGrows) {
   for (std::int32_t i = 0; i < 20; ++i) {
     // Growing the vector is what moves the lists.
     // NOLINTNEXTLINE(performance-inefficient-vector-operation)
-    lists.push_back(Holding({i, -i}));
+    lists.push_back(List{i, -i});
   }
   for (std::int32_t i = 0; i < 20; ++i) {
     SCOPED_TRACE("list " + std::to_string(i));
-    EXPECT_TRUE(
-        ListProbe::ring_holds(lists[static_cast<std::size_t>(i)], {i, -i}));
+    ExpectHolds(lists[static_cast<std::size_t>(i)], {i, -i});
   }
 }
 

@@ -49,7 +49,7 @@ inline void cycle(Floor& /*floor*/, std::int32_t depth) {
 // Grows an empty list to `depth` elements with push_back, then empties it
 // again with pop_back.
 template <typename Sequence>
-void cycle(Sequence& list, std::int32_t depth) {
+inline void cycle(Sequence& list, std::int32_t depth) {
   for (std::int32_t i = 0; i < depth; ++i) {
     list.push_back(i);
   }
@@ -62,7 +62,7 @@ void cycle(Sequence& list, std::int32_t depth) {
 // A list's whole life: constructs an empty Sequence, pushes `depth`
 // elements, pops them all and destroys it.
 template <typename Sequence>
-void life(std::int32_t depth) {
+inline void life(std::int32_t depth) {
   Sequence list;
   escape(&list);
   cycle(list, depth);
@@ -70,7 +70,7 @@ void life(std::int32_t depth) {
 
 // Reads the last element and writes it back incremented, `times` times.
 template <typename Sequence>
-void back_read_write(Sequence& list, std::int64_t times) {
+inline void back_read_write(Sequence& list, std::int64_t times) {
   for (std::int64_t i = 0; i < times; ++i) {
     escape(&list);
     list.back() = list.back() + 1;

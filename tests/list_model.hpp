@@ -72,7 +72,7 @@ class Runner {
   // Applies the next operation of the script. Returns what was found wrong
   // after it, or nothing.
   std::string step(Script& script) {
-    std::uint8_t op = script.byte() % (kOperations + 8);
+    int op = script.byte() % (kOperations + 8);
     const int t = script.byte() % 2;
     if (op >= kOperations) {
       // Growing and holding more often than the rest keeps the lists long
@@ -114,8 +114,8 @@ class Runner {
   }
 
  private:
-  static constexpr std::uint8_t kOperations = 32;
-  static constexpr std::uint8_t kShrink = 11;  // erase of a range
+  static constexpr int kOperations = 32;
+  static constexpr int kShrink = 11;  // erase of a range
   static constexpr std::size_t kLongest = 96;
 
   struct Held {
@@ -178,7 +178,7 @@ class Runner {
     return std::next(model.begin(), static_cast<std::ptrdiff_t>(index));
   }
 
-  std::string apply(std::uint8_t op, List& x, Model& mx, List& y, Model& my,
+  std::string apply(int op, List& x, Model& mx, List& y, Model& my,
                     int t, Script& script) {
     const std::size_t n = mx.size();
     switch (op) {

@@ -874,22 +874,24 @@ void List::merge_runs(Run& into, Run& from, Compare& comp) {
 
 inline void List::print(std::ostream& out) const {
   // Values are formatted into a buffer on the stack, which goes to the
-  // stream whole whenever the next value and its blank would not fit. Every
-  // write into it is bounded by its real end.
+  // stream whole whenever the widest value and its blank might not fit.
+  // to_chars is never given the buffer's last byte, so the blank after a
+  // value always lands inside the buffer, whatever the values: a room
+  // reckoned wrong can spoil the text, which the tests compare byte for
+  // byte, but never write past the end.
+  constexpr std::ptrdiff_t kWidest =  // "-2147483648"
+      std::numeric_limits<value_type>::digits10 + 2;
   char buffer[512];
-  static_assert(sizeof buffer > std::numeric_limits<value_type>::digits10 + 2,
-                "the buffer holds the widest value and its blank");
   char* const limit = buffer + sizeof buffer;
   char* next = buffer;
-  for (const_iterator it = begin(); it != end(); ++it) {
-    std::to_chars_result piece = std::to_chars(next, limit, *it);
-    if (piece.ec != std::errc() || piece.ptr == limit) {
+  const Node* const s = sentinel;
+  for (const Node* cell = first_cell(); cell != s; cell = cell->next) {
+    if (limit - next <= kWidest) {
       out.write(buffer, next - buffer);
       next = buffer;
-      piece = std::to_chars(next, limit, *it);
     }
-    *piece.ptr = ' ';
-    next = piece.ptr + 1;
+    next = std::to_chars(next, limit - 1, cell->value).ptr;
+    *next++ = ' ';
   }
   if (next == limit) {
     out.write(buffer, next - buffer);

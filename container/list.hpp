@@ -622,14 +622,16 @@ class List {
     Node* first;
     Node* last;
   };
-  template <typename Compare>
-  static void merge_runs(Run& into, Run& from, Compare& comp);
+  template <bool kCloses, typename Compare>
+  static void merge_runs(Run& into, Run& from, Compare& comp,
+                         Node* ring = nullptr);
+  template <bool kCloses, typename Compare>
+  static void merge_cells(Run& into, Run& from, Compare& comp, Node* ring);
 
-  // Makes the chain from first, ended by null, the ring of sentinel s again,
-  // setting every prev link on the way.
-  static void close_ring(Node* s, Node* first) noexcept {
-    s->next = first;
-    Node* before = s;
+  // Makes the chain that follows `before`, from first and ended by null,
+  // the rest of the ring of sentinel s, setting every prev link on the way.
+  static void close_ring(Node* s, Node* before, Node* first) noexcept {
+    before->next = first;
     for (Node* cell = first; cell != nullptr; cell = cell->next) {
       cell->prev = before;
       before = cell;
@@ -754,9 +756,10 @@ class List {
 
 // A bottom-up merge sort on the cells themselves. The ring is opened into a
 // chain linked by next alone; runs[i] holds a sorted run of 2^i cells, or
-// nothing, and every cell taken from the chain is merged up through them as
-// a carry through the digits of a binary counter. The prev links are
-// restored in one pass at the end.
+// nothing, and every cell taken from the chain but the last is merged up
+// through them as a carry through the digits of a binary counter. The last
+// cell is then merged with every run in turn, and the last of those merges,
+// which takes in every cell, also sets the prev links and closes the ring.
 template <typename Compare>
 void List::sort(Compare comp) {
   if (empty() || sentinel->next->next == sentinel) {
@@ -771,13 +774,13 @@ void List::sort(Compare comp) {
   std::size_t used = 0;  // runs[used] and above hold nothing
   Run carry{nullptr, nullptr};
   try {
-    while (rest != nullptr) {
+    while (rest->next != nullptr) {
       carry = Run{rest, rest};
       rest = rest->next;
       carry.last->next = nullptr;
       std::size_t i = 0;
       for (; runs[i].first != nullptr; ++i) {
-        merge_runs(runs[i], carry, comp);
+        merge_runs<false>(runs[i], carry, comp);
         carry = runs[i];
         runs[i] = Run{nullptr, nullptr};
       }
@@ -785,12 +788,16 @@ void List::sort(Compare comp) {
       carry = Run{nullptr, nullptr};
       used = i + 1 > used ? i + 1 : used;
     }
+    carry = Run{rest, rest};
+    rest = nullptr;
     // Older runs hold earlier cells: each is merged in front of the rest.
-    for (std::size_t i = 0; i < used; ++i) {
-      merge_runs(runs[i], carry, comp);
+    // The oldest, runs[used - 1], is never empty.
+    for (std::size_t i = 0; i + 1 < used; ++i) {
+      merge_runs<false>(runs[i], carry, comp);
       carry = runs[i];
       runs[i] = Run{nullptr, nullptr};
     }
+    merge_runs<true>(runs[used - 1], carry, comp, s);
   } catch (...) {
     // Every cell is in a run, in the carry or in the rest: chain them all
     // and close the ring again before the exception goes on.
@@ -808,17 +815,18 @@ void List::sort(Compare comp) {
     append(carry.first, carry.last);
     append(rest, tail);
     *hole = nullptr;
-    close_ring(s, head);
+    close_ring(s, s, head);
     throw;
   }
-  close_ring(s, carry.first);
 }
 
 // Merges the sorted run from into the sorted run into, stably, with into's
-// cells first among equals; from is left empty. If comp throws, every cell
-// of both is still in one of the two, in no particular order.
-template <typename Compare>
-void List::merge_runs(Run& into, Run& from, Compare& comp) {
+// cells first among equals; from is left empty. Where kCloses, it also sets
+// every prev link and closes the ring of sentinel `ring` around the result.
+// If comp throws, every cell of both is still in one of the two, in no
+// particular order.
+template <bool kCloses, typename Compare>
+void List::merge_runs(Run& into, Run& from, Compare& comp, Node* ring) {
   if (from.first == nullptr) {
     return;
   }
@@ -826,40 +834,43 @@ void List::merge_runs(Run& into, Run& from, Compare& comp) {
     // Nothing in from orders before the end of into: from follows it.
     (into.first != nullptr ? into.last->next : into.first) = from.first;
     into.last = from.last;
-    from = Run{nullptr, nullptr};
-    return;
-  }
-  if (comp(from.last->value, into.first->value)) {
+  } else if (comp(from.last->value, into.first->value)) {
     // All of from orders before all of into.
     from.last->next = into.first;
     into.first = from.first;
+  } else {
+    merge_cells<kCloses>(into, from, comp, ring);
     from = Run{nullptr, nullptr};
     return;
   }
+  from = Run{nullptr, nullptr};
+  if constexpr (kCloses) {
+    close_ring(ring, ring, into.first);
+  }
+}
+
+// The general case of merge_runs: both runs are walked, cell by cell.
+template <bool kCloses, typename Compare>
+void List::merge_cells(Run& into, Run& from, Compare& comp, Node* ring) {
   Node* a = into.first;
   Node* b = from.first;
   Node* head = nullptr;
   Node** hole = &head;  // the link the next cell goes into
+  Node* before = ring;  // the cell the next one follows, when closing a ring
+  // Moves the cell that `first` (a or b) points at to the end of the
+  // result, and tells whether its run has more.
+  const auto take = [&](Node*& first) {
+    *hole = first;
+    if constexpr (kCloses) {
+      first->prev = before;
+      before = first;
+    }
+    hole = &first->next;
+    first = first->next;
+    return first != nullptr;
+  };
   try {
-    for (;;) {
-      if (comp(b->value, a->value)) {
-        *hole = b;
-        hole = &b->next;
-        b = b->next;
-        if (b == nullptr) {
-          *hole = a;
-          break;  // into.last stays the last
-        }
-      } else {
-        *hole = a;
-        hole = &a->next;
-        a = a->next;
-        if (a == nullptr) {
-          *hole = b;
-          into.last = from.last;
-          break;
-        }
-      }
+    while (comp(b->value, a->value) ? take(b) : take(a)) {
     }
   } catch (...) {
     *hole = a;
@@ -868,8 +879,16 @@ void List::merge_runs(Run& into, Run& from, Compare& comp) {
     from = Run{nullptr, nullptr};
     throw;
   }
+  // One run is used up; the rest of the other follows as it is.
+  *hole = a != nullptr ? a : b;
+  if (a == nullptr) {
+    into.last = from.last;
+  }
   into.first = head;
-  from = Run{nullptr, nullptr};
+  if constexpr (kCloses) {
+    ring->next = head;
+    close_ring(ring, before, *hole);
+  }
 }
 
 inline void List::print(std::ostream& out) const {

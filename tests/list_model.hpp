@@ -178,8 +178,8 @@ class Runner {
     return std::next(model.begin(), static_cast<std::ptrdiff_t>(index));
   }
 
-  std::string apply(int op, List& x, Model& mx, List& y, Model& my,
-                    int t, Script& script) {
+  std::string apply(int op, List& x, Model& mx, List& y, Model& my, int t,
+                    Script& script) {
     const std::size_t n = mx.size();
     switch (op) {
       case 0: {

@@ -1,5 +1,5 @@
 // Times List against std::list and against the least that one allocation per
-// element allows. Ratios come from the JSON output (bench/report.py).
+// element allows. Ratios come from the JSON output (bench/measure.py).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iostream>
 #include <list>
+#include <string>
 #include <vector>
 
 #include "container/list.hpp"
@@ -112,6 +113,62 @@ void BM_PrintDirectly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PrintDirectly)->Range(1, 1 << 15);
+
+// Times run() of a list-operation workload; where it has state to put
+// back, reset() runs with the timer stopped.
+template <typename Workload>
+void TimeRuns(benchmark::State& state, Workload& workload) {
+  workload.run();
+  workload.reset();
+  for (auto _ : state) {
+    workload.run();
+    if constexpr (Workload::kResets) {
+      state.PauseTiming();
+      workload.reset();
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * workload.items());
+}
+
+template <template <typename> class Workload, typename Sequence>
+void BM_Run(benchmark::State& state) {
+  Workload<Sequence> workload(static_cast<std::int32_t>(state.range(0)));
+  TimeRuns(state, workload);
+}
+
+template <typename Sequence>
+using SortRandom = workloads::Sort<Sequence, false>;
+template <typename Sequence>
+using SortSorted = workloads::Sort<Sequence, true>;
+
+// Registers a list operation for both containers, as BM_name<List> and
+// BM_name<StdList>, at the sizes `sizes` gives; the rate is per element
+// (per operation for insert and erase, per splice for splice).
+template <template <typename> class Workload, typename Sizes>
+bool Both(const std::string& name, const Sizes& sizes) {
+  sizes(benchmark::RegisterBenchmark(("BM_" + name + "<List>").c_str(),
+                                     BM_Run<Workload, List>));
+  sizes(benchmark::RegisterBenchmark(("BM_" + name + "<StdList>").c_str(),
+                                     BM_Run<Workload, StdList>));
+  return true;
+}
+
+using Sizes = benchmark::internal::Benchmark;
+const bool kListOperations =
+    Both<workloads::InsertEraseMiddle>("InsertEraseMiddle",
+                                       [](Sizes* b) { b->Arg(1024); }) &&
+    Both<workloads::FrontCycle>("FrontCycle", [](Sizes* b) { b->Arg(64); }) &&
+    Both<workloads::Copy>("Copy", [](Sizes* b) { b->Arg(4096); }) &&
+    Both<workloads::RemoveIf>("RemoveIf", [](Sizes* b) { b->Arg(65536); }) &&
+    Both<workloads::Reverse>("Reverse", [](Sizes* b) { b->Arg(4096); }) &&
+    Both<workloads::Merge>("Merge", [](Sizes* b) { b->Arg(32768); }) &&
+    Both<SortRandom>(
+        "SortRandom",
+        [](Sizes* b) { b->RangeMultiplier(4)->Range(1 << 10, 1 << 20); }) &&
+    Both<SortSorted>("SortSorted", [](Sizes* b) { b->Arg(1 << 16); }) &&
+    Both<workloads::SpliceRange>(
+        "Splice", [](Sizes* b) { b->RangeMultiplier(4)->Range(1, 4096); });
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <iterator>
 #include <list>
+#include <optional>
 #include <vector>
 
 #include "container/list.hpp"
@@ -103,6 +104,208 @@ inline std::vector<std::int32_t> print_values(std::int32_t n) {
   }
   return values;
 }
+
+// The list operations. Each is a class whose constructor is the setup,
+// run() the calls measured, and reset() what puts the state back for the
+// next run; neither setup nor reset is measured, and kResets says whether
+// there is anything to reset. items() is what one run does, the unit the
+// figures are given per.
+
+// Inserts a value before an iterator held in the middle of n elements and
+// erases it again, kTimes times.
+template <typename Sequence>
+class InsertEraseMiddle {
+ public:
+  static constexpr bool kResets = false;
+  static constexpr std::int64_t kTimes = 1024;
+  explicit InsertEraseMiddle(std::int32_t n) {
+    fill(list_, print_values(n));
+    middle_ = std::next(list_.begin(), n / 2);
+  }
+  void run() {
+    for (std::int32_t i = 0; i < kTimes; ++i) {
+      list_.erase(list_.insert(middle_, i));
+    }
+    escape(&list_);
+  }
+  void reset() {}
+  [[nodiscard]] static std::int64_t items() { return kTimes; }
+
+ private:
+  Sequence list_;
+  typename Sequence::iterator middle_;
+};
+
+// Pushes `depth` values at the front, then reads and pops them all.
+template <typename Sequence>
+class FrontCycle {
+ public:
+  static constexpr bool kResets = false;
+  explicit FrontCycle(std::int32_t depth) : depth_(depth) {}
+  void run() {
+    for (std::int32_t i = 0; i < depth_; ++i) {
+      list_.push_front(i);
+    }
+    std::int32_t sum = 0;
+    for (std::int32_t i = 0; i < depth_; ++i) {
+      sum += list_.front();
+      list_.pop_front();
+    }
+    escape(&sum);
+  }
+  void reset() {}
+  [[nodiscard]] std::int64_t items() const { return depth_; }
+
+ private:
+  Sequence list_;
+  std::int32_t depth_;
+};
+
+// Copy-constructs a list of n values; the copy is destroyed in reset().
+template <typename Sequence>
+class Copy {
+ public:
+  static constexpr bool kResets = true;
+  explicit Copy(std::int32_t n) { fill(source_, print_values(n)); }
+  void run() {
+    copy_.emplace(source_);
+    escape(&copy_);
+  }
+  void reset() { copy_.reset(); }
+  [[nodiscard]] std::int64_t items() const {
+    return static_cast<std::int64_t>(
+        std::distance(source_.begin(), source_.end()));
+  }
+
+ private:
+  Sequence source_;
+  std::optional<Sequence> copy_;
+};
+
+// Removes the even values from n values.
+template <typename Sequence>
+class RemoveIf {
+ public:
+  static constexpr bool kResets = true;
+  explicit RemoveIf(std::int32_t n) : values_(print_values(n)) {
+    fill(list_, values_);
+  }
+  void run() {
+    list_.remove_if([](std::int32_t v) { return v % 2 == 0; });
+    escape(&list_);
+  }
+  void reset() { list_.assign(values_.begin(), values_.end()); }
+  [[nodiscard]] std::int64_t items() const {
+    return static_cast<std::int64_t>(values_.size());
+  }
+
+ private:
+  std::vector<std::int32_t> values_;
+  Sequence list_;
+};
+
+// Reverses n elements.
+template <typename Sequence>
+class Reverse {
+ public:
+  static constexpr bool kResets = false;
+  explicit Reverse(std::int32_t n) : n_(n) { fill(list_, print_values(n)); }
+  void run() {
+    list_.reverse();
+    escape(&list_);
+  }
+  void reset() {}
+  [[nodiscard]] std::int64_t items() const { return n_; }
+
+ private:
+  Sequence list_;
+  std::int32_t n_;
+};
+
+// Merges two sorted lists of n values each.
+template <typename Sequence>
+class Merge {
+ public:
+  static constexpr bool kResets = true;
+  explicit Merge(std::int32_t n) {
+    const std::vector<std::int32_t> values = print_values(2 * n);
+    first_.assign(values.begin(), values.begin() + n);
+    second_.assign(values.begin() + n, values.end());
+    std::sort(first_.begin(), first_.end());
+    std::sort(second_.begin(), second_.end());
+    reset();
+  }
+  void run() {
+    a_.merge(b_);
+    escape(&a_);
+  }
+  void reset() {
+    a_.assign(first_.begin(), first_.end());
+    b_.assign(second_.begin(), second_.end());
+  }
+  [[nodiscard]] std::int64_t items() const {
+    return static_cast<std::int64_t>(first_.size() + second_.size());
+  }
+
+ private:
+  std::vector<std::int32_t> first_;
+  std::vector<std::int32_t> second_;
+  Sequence a_;
+  Sequence b_;
+};
+
+// Sorts n values, at random or already in order. reset() writes the values
+// back into the cells in the order the sort left them.
+template <typename Sequence, bool kInOrder>
+class Sort {
+ public:
+  static constexpr bool kResets = true;
+  explicit Sort(std::int32_t n) : values_(print_values(n)) {
+    if (kInOrder) {
+      std::sort(values_.begin(), values_.end());
+    }
+    fill(list_, values_);
+  }
+  void run() {
+    list_.sort();
+    escape(&list_);
+  }
+  void reset() { std::copy(values_.begin(), values_.end(), list_.begin()); }
+  [[nodiscard]] std::int64_t items() const {
+    return static_cast<std::int64_t>(values_.size());
+  }
+
+ private:
+  std::vector<std::int32_t> values_;
+  Sequence list_;
+};
+
+// Moves a range of k elements from one list to the end of another and back
+// again: two splices a run.
+template <typename Sequence>
+class SpliceRange {
+ public:
+  static constexpr bool kResets = false;
+  explicit SpliceRange(std::int32_t k) {
+    fill(from_, print_values(k + 1));
+    fill(to_, print_values(1));
+    first_ = from_.begin();
+    last_ = std::prev(from_.end());
+  }
+  void run() {
+    to_.splice(to_.end(), from_, first_, last_);
+    from_.splice(last_, to_, first_, to_.end());
+    escape(&from_);
+  }
+  void reset() {}
+  [[nodiscard]] static std::int64_t items() { return 2; }
+
+ private:
+  Sequence from_;
+  Sequence to_;
+  typename Sequence::iterator first_;
+  typename Sequence::iterator last_;
+};
 
 }  // namespace workloads
 

@@ -1,6 +1,6 @@
 // Runs one workload under valgrind --tool=callgrind --collect-atstart=no and
 // collects instructions only while the measured loop runs, after one pass to
-// warm up the allocator. bench/count_instructions.sh drives it.
+// warm up the allocator. bench/measure.py drives it.
 //
 //   list_count WORKLOAD N REPEATS
 //

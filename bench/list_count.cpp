@@ -9,8 +9,6 @@
 // back_std_list (N is the list's length; 1024 reads and writes per repeat),
 // print_list, print_directly (N elements printed).
 
-#include <valgrind/callgrind.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "collect.hpp"
 #include "container/list.hpp"
 #include "workloads.hpp"
 
@@ -25,15 +24,7 @@ namespace {
 
 using circular_list::List;
 
-template <typename Workload>
-void Measure(long repeats, const Workload& once) {
-  once();
-  CALLGRIND_TOGGLE_COLLECT;
-  for (long i = 0; i < repeats; ++i) {
-    once();
-  }
-  CALLGRIND_TOGGLE_COLLECT;
-}
+using collect::Loop;
 
 }  // namespace
 
@@ -50,31 +41,31 @@ int main(int argc, char** argv) {
 
   if (workload == "cycle_list") {
     List list;
-    Measure(repeats, [&] { workloads::cycle(list, n); });
+    Loop(repeats, [&] { workloads::cycle(list, n); });
   } else if (workload == "cycle_std_list") {
     std::list<std::int32_t> list;
-    Measure(repeats, [&] { workloads::cycle(list, n); });
+    Loop(repeats, [&] { workloads::cycle(list, n); });
   } else if (workload == "cycle_floor") {
     workloads::Floor floor;
-    Measure(repeats, [&] { workloads::cycle(floor, n); });
+    Loop(repeats, [&] { workloads::cycle(floor, n); });
   } else if (workload == "life_list") {
-    Measure(repeats, [&] { workloads::life<List>(n); });
+    Loop(repeats, [&] { workloads::life<List>(n); });
   } else if (workload == "life_std_list") {
-    Measure(repeats, [&] { workloads::life<std::list<std::int32_t>>(n); });
+    Loop(repeats, [&] { workloads::life<std::list<std::int32_t>>(n); });
   } else if (workload == "back_list") {
     List list;
     workloads::fill(list, values);
-    Measure(repeats, [&] { workloads::back_read_write(list, kBackTimes); });
+    Loop(repeats, [&] { workloads::back_read_write(list, kBackTimes); });
   } else if (workload == "back_std_list") {
     std::list<std::int32_t> list;
     workloads::fill(list, values);
-    Measure(repeats, [&] { workloads::back_read_write(list, kBackTimes); });
+    Loop(repeats, [&] { workloads::back_read_write(list, kBackTimes); });
   } else if (workload == "print_list") {
     List list;
     workloads::fill(list, values);
-    Measure(repeats, [&] { list.print(); });
+    Loop(repeats, [&] { list.print(); });
   } else if (workload == "print_directly") {
-    Measure(repeats, [&] { workloads::print_directly(values); });
+    Loop(repeats, [&] { workloads::print_directly(values); });
   } else {
     std::cerr << "list_count: unknown workload " << workload << '\n';
     return 2;

@@ -20,6 +20,7 @@
 #include <list>
 #include <string>
 
+#include "collect.hpp"
 #include "container/list.hpp"
 #include "workloads.hpp"
 
@@ -31,18 +32,6 @@ template <typename Sequence>
 using SortRandom = workloads::Sort<Sequence, false>;
 template <typename Sequence>
 using SortSorted = workloads::Sort<Sequence, true>;
-
-// Collects over all repeats at once: for workloads that leave nothing to
-// put back.
-template <typename Once>
-void MeasureLoop(long repeats, const Once& once) {
-  once();
-  CALLGRIND_TOGGLE_COLLECT;
-  for (long i = 0; i < repeats; ++i) {
-    once();
-  }
-  CALLGRIND_TOGGLE_COLLECT;
-}
 
 // Collects over each run alone, and not over its reset.
 template <typename Workload>
@@ -64,7 +53,8 @@ void Runs(long repeats, Args... args) {
   if constexpr (Workload<Sequence>::kResets) {
     MeasureRuns(repeats, workload);
   } else {
-    MeasureLoop(repeats, [&] { workload.run(); });
+    // Nothing to put back: collected over all runs at once.
+    collect::Loop(repeats, [&] { workload.run(); });
   }
 }
 

@@ -465,8 +465,8 @@ def headline(c, t, rounds, w):
                  f"{ratio(p['list_driver']['whole'], p['transcript_floor']['whole']):.2f}",
                  f"{statistics.median(r['list_driver'] / r['floor'] for r in rounds):.2f}"
                  if rounds else "—",
-                 "most of it is the C++ runtime's start-up; see the CPU time "
-                 "below."))
+                 "most of it is the C++ runtime's start-up; tables.md has "
+                 "the CPU time of the three programs."))
     lines = ["| workload | List / std::list, instructions | List / std::list, "
              "time | what it means |", "|---|---:|---:|---|"]
     lines += [f"| {a} | {b} | {c_} | {d} |" for a, b, c_, d in rows]
@@ -487,7 +487,8 @@ def charts(t, c, out):
     labels = {"List": "List", "StdList": "std::list",
               "Floor": "floor (stack of bare cells)"}
 
-    def draw(path, family, peers, xlabel, ylabel, title, source=res):
+    def draw(path, family, peers, xlabel, ylabel, title, source=res,
+             log_y=False):
         sizes = sorted({s for (f, _, s) in source if f == family})
         fig, axes = plt.subplots(figsize=(7, 4.2))
         for peer, marker in zip(peers, "os^"):
@@ -496,7 +497,10 @@ def charts(t, c, out):
         axes.set_xscale("log", base=2)
         axes.set_xlabel(xlabel)
         axes.set_ylabel(ylabel)
-        axes.set_ylim(bottom=0)
+        if log_y:
+            axes.set_yscale("log")
+        else:
+            axes.set_ylim(bottom=0)
         axes.set_title(title)
         axes.grid(True, which="major", alpha=0.3)
         axes.legend()
@@ -515,9 +519,10 @@ def charts(t, c, out):
               for k, v in c["ops"]["splice"].items()
               for peer in ("list", "std_list")}
     draw("splice.png", "Splice", ("List", "StdList"),
-         "k (elements in the range moved)", "instructions per splice",
+         "k (elements in the range moved)",
+         "instructions per splice (log scale)",
          "splice() of a range of k from another list (callgrind)",
-         source=splice)
+         source=splice, log_y=True)
 
 
 def write_readme(lines):

@@ -300,6 +300,8 @@ class List {
   reference emplace_front(Args&&... args) {
     return *emplace(begin(), std::forward<Args>(args)...);
   }
+  // Not emplace(end()): through position(), push_back() would take about
+  // three instructions more per element.
   template <typename... Args>
   reference emplace_back(Args&&... args) {
     Node* const last = ring()->prev;
@@ -572,8 +574,10 @@ class List {
     Node* prev;
   };
 
-  // A chain of new cells, linked to each other only; first is null when it
-  // holds none.
+  // Cells first to last, linked by next to each other only, and by prev
+  // too where the chain is not a run being sorted; first is null when it
+  // holds none. New cells wait in a chain until they are linked in, and
+  // sort() keeps its runs in chains ended by null.
   struct Chain {
     Node* first;
     Node* last;
@@ -616,17 +620,11 @@ class List {
     }
   };
 
-  // A run of cells chained by next alone and ended by null, while sort()
-  // works on it.
-  struct Run {
-    Node* first;
-    Node* last;
-  };
   template <bool kCloses, typename Compare>
-  static void merge_runs(Run& into, Run& from, Compare& comp,
+  static void merge_runs(Chain& into, Chain& from, Compare& comp,
                          Node* ring = nullptr);
   template <bool kCloses, typename Compare>
-  static void merge_cells(Run& into, Run& from, Compare& comp, Node* ring);
+  static void merge_cells(Chain& into, Chain& from, Compare& comp, Node* ring);
 
   // Makes the chain that follows `before`, from first and ended by null,
   // the rest of the ring of sentinel s, setting every prev link on the way.
@@ -770,32 +768,32 @@ void List::sort(Compare comp) {
   Node* rest = s->next;  // the cells not yet taken, up to tail
   tail->next = nullptr;
   constexpr std::size_t kRuns = std::numeric_limits<std::size_t>::digits;
-  Run runs[kRuns] = {};
+  Chain runs[kRuns] = {};
   std::size_t used = 0;  // runs[used] and above hold nothing
-  Run carry{nullptr, nullptr};
+  Chain carry{nullptr, nullptr};
   try {
     while (rest->next != nullptr) {
-      carry = Run{rest, rest};
+      carry = Chain{rest, rest};
       rest = rest->next;
       carry.last->next = nullptr;
       std::size_t i = 0;
       for (; runs[i].first != nullptr; ++i) {
         merge_runs<false>(runs[i], carry, comp);
         carry = runs[i];
-        runs[i] = Run{nullptr, nullptr};
+        runs[i] = Chain{nullptr, nullptr};
       }
       runs[i] = carry;
-      carry = Run{nullptr, nullptr};
+      carry = Chain{nullptr, nullptr};
       used = i + 1 > used ? i + 1 : used;
     }
-    carry = Run{rest, rest};
+    carry = Chain{rest, rest};
     rest = nullptr;
     // Older runs hold earlier cells: each is merged in front of the rest.
     // The oldest, runs[used - 1], is never empty.
     for (std::size_t i = 0; i + 1 < used; ++i) {
       merge_runs<false>(runs[i], carry, comp);
       carry = runs[i];
-      runs[i] = Run{nullptr, nullptr};
+      runs[i] = Chain{nullptr, nullptr};
     }
     merge_runs<true>(runs[used - 1], carry, comp, s);
   } catch (...) {
@@ -826,7 +824,7 @@ void List::sort(Compare comp) {
 // If comp throws, every cell of both is still in one of the two, in no
 // particular order.
 template <bool kCloses, typename Compare>
-void List::merge_runs(Run& into, Run& from, Compare& comp, Node* ring) {
+void List::merge_runs(Chain& into, Chain& from, Compare& comp, Node* ring) {
   if (from.first == nullptr) {
     return;
   }
@@ -840,10 +838,10 @@ void List::merge_runs(Run& into, Run& from, Compare& comp, Node* ring) {
     into.first = from.first;
   } else {
     merge_cells<kCloses>(into, from, comp, ring);
-    from = Run{nullptr, nullptr};
+    from = Chain{nullptr, nullptr};
     return;
   }
-  from = Run{nullptr, nullptr};
+  from = Chain{nullptr, nullptr};
   if constexpr (kCloses) {
     close_ring(ring, ring, into.first);
   }
@@ -851,7 +849,7 @@ void List::merge_runs(Run& into, Run& from, Compare& comp, Node* ring) {
 
 // The general case of merge_runs: both runs are walked, cell by cell.
 template <bool kCloses, typename Compare>
-void List::merge_cells(Run& into, Run& from, Compare& comp, Node* ring) {
+void List::merge_cells(Chain& into, Chain& from, Compare& comp, Node* ring) {
   Node* a = into.first;
   Node* b = from.first;
   Node* head = nullptr;
@@ -875,8 +873,8 @@ void List::merge_cells(Run& into, Run& from, Compare& comp, Node* ring) {
   } catch (...) {
     *hole = a;
     into.last->next = b;
-    into = Run{head, from.last};
-    from = Run{nullptr, nullptr};
+    into = Chain{head, from.last};
+    from = Chain{nullptr, nullptr};
     throw;
   }
   // One run is used up; the rest of the other follows as it is.

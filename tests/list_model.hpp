@@ -43,6 +43,12 @@ class Script {
   std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
   // 0 to n.
   std::size_t upto(std::size_t n) { return byte() % (n + 1); }
+  // 0 to n values.
+  std::vector<std::int32_t> values(std::size_t n) {
+    std::vector<std::int32_t> drawn(upto(n));
+    std::generate(drawn.begin(), drawn.end(), [this] { return value(); });
+    return drawn;
+  }
   // Mostly one of seven small values, so that equal elements are common,
   // now and then one end of the range.
   std::int32_t value() {
@@ -236,20 +242,14 @@ class Runner {
       }
       case 7: {
         const std::size_t p = script.upto(n);
-        std::vector<std::int32_t> values(script.upto(7));
-        std::generate(values.begin(), values.end(),
-                      [&script] { return script.value(); });
+        const std::vector<std::int32_t> values = script.values(7);
         if (script.byte() % 2 == 0) {
           const auto got = x.insert(at(x, p), values.begin(), values.end());
           return same_place(x, got, mx,
                             mx.insert(at(mx, p), values.begin(), values.end()));
         }
         // A single-pass range.
-        std::string text;
-        for (const std::int32_t v : values) {
-          text += std::to_string(v) + ' ';
-        }
-        std::istringstream in(text);
+        std::istringstream in(Spaced(values));
         const auto got =
             x.insert(at(x, p), std::istream_iterator<std::int32_t>(in),
                      std::istream_iterator<std::int32_t>());
@@ -445,9 +445,7 @@ class Runner {
         return "";
       case 22: {
         forget_all(t);
-        std::vector<std::int32_t> values(script.upto(n + 2));
-        std::generate(values.begin(), values.end(),
-                      [&script] { return script.value(); });
+        const std::vector<std::int32_t> values = script.values(n + 2);
         const std::int32_t v = values.empty() ? 0 : values.front();
         switch (script.byte() % 5) {
           case 0:
@@ -459,11 +457,7 @@ class Runner {
             mx.assign(values.begin(), values.end());
             break;
           case 2: {
-            std::string text;
-            for (const std::int32_t e : values) {
-              text += std::to_string(e) + ' ';
-            }
-            std::istringstream in(text);
+            std::istringstream in(Spaced(values));
             x.assign(std::istream_iterator<std::int32_t>(in),
                      std::istream_iterator<std::int32_t>());
             mx.assign(values.begin(), values.end());
@@ -585,14 +579,10 @@ class Runner {
     if (!std::equal(x.crbegin(), x.crend(), mx.crbegin(), mx.crend())) {
       return "reverse iteration";
     }
-    std::string expected;
-    for (const std::int32_t v : mx) {
-      expected += std::to_string(v) + ' ';
-    }
     CapturedOutput captured;
     std::ostream out(&captured);
     x.print(out);
-    if (captured.str() != expected + '\n' || captured.flushes != 1) {
+    if (captured.str() != Spaced(mx) + '\n' || captured.flushes != 1) {
       return "print()";
     }
     return "";

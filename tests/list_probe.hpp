@@ -91,6 +91,17 @@ class ListProbe {
 
 }  // namespace circular_list
 
+// Each value in decimal followed by a blank: what print() writes before its
+// line feed, and what an istream_iterator reads back.
+template <typename Values>
+std::string Spaced(const Values& values) {
+  std::string text;
+  for (const std::int32_t value : values) {
+    text += std::to_string(value) + ' ';
+  }
+  return text;
+}
+
 // Stands in for a stream's buffer: keeps the bytes and counts the flushes.
 class CapturedOutput : public std::stringbuf {
  public:

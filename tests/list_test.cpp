@@ -94,13 +94,7 @@ std::string Printed(const List& list) {
   return to_cout.str();
 }
 
-std::string Expected(const Values& values) {
-  std::string text;
-  for (const std::int32_t value : values) {
-    text += std::to_string(value) + ' ';
-  }
-  return text + '\n';
-}
+std::string Expected(const Values& values) { return Spaced(values) + '\n'; }
 
 // Checks everything a caller can see of `list`, and its ring; stops at a
 // broken ring rather than walk it.

@@ -30,6 +30,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import typing
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -70,20 +71,63 @@ def per_unit(build, workload, peer, n, repeats, units):
     return total / (repeats * units)
 
 
-# The list operations: sizes in full and quick runs, repeats, and the units
-# one run does.
+class Op(typing.NamedTuple):
+    """One list operation: its list_bench family, its sizes in full and
+    quick runs, the repeats and the units one run does at size n, its name
+    in the tables (with the unit) and what its headline row means."""
+    family: str
+    full: list
+    quick: list
+    repeats: typing.Callable
+    units: typing.Callable
+    name: str
+    meaning: str
+
+
 LIST_OPS = {
-    "insert_erase": ([1024], [64], lambda n: 4, lambda n: 1024),
-    "front_cycle": ([64], [64], lambda n: 64, lambda n: n),
-    "copy": ([4096], [256], lambda n: 4, lambda n: n),
-    "remove_if": ([65536], [1024], lambda n: 1, lambda n: n),
-    "reverse": ([4096], [256], lambda n: 8, lambda n: n),
-    "merge": ([32768], [512], lambda n: 1, lambda n: 2 * n),
-    "sort_random": ([1024, 65536, 1 << 20], [1024],
-                    lambda n: 4 if n <= 1024 else 1, lambda n: n),
-    "sort_sorted": ([65536], [1024], lambda n: 1, lambda n: n),
-    "splice": ([1, 4, 16, 64, 256, 1024, 4096], [1, 64],
-               lambda n: 64, lambda n: 2),
+    "insert_erase": Op(
+        "InsertEraseMiddle", [1024], [64], lambda n: 4, lambda n: 1024,
+        "insert + erase in the middle of 1024 (per operation)",
+        "both link and unlink a cell; List does it inline, with no count."),
+    "front_cycle": Op(
+        "FrontCycle", [64], [64], lambda n: 64, lambda n: n,
+        "push_front 64, then front + pop_front (per element)",
+        "as at the back."),
+    "copy": Op(
+        "Copy", [4096], [256], lambda n: 4, lambda n: n,
+        "copy-construct 4096 random values (per element)",
+        "one allocation per cell either way; List builds the chain inline "
+        "and links it once."),
+    "remove_if": Op(
+        "RemoveIf", [65536], [1024], lambda n: 1, lambda n: n,
+        "remove_if the even of 65536 random values (per element)",
+        "List unlinks and frees each cell in place; std::list moves it to a "
+        "list of its own first."),
+    "reverse": Op(
+        "Reverse", [4096], [256], lambda n: 8, lambda n: n,
+        "reverse 4096 (per element)",
+        "both swap the two links of every cell: the same work."),
+    "merge": Op(
+        "Merge", [32768], [512], lambda n: 1, lambda n: 2 * n,
+        "merge two sorted lists of 32768 (per element)",
+        "both splice runs; List's splices are inline and count nothing."),
+    "sort_random": Op(
+        "SortRandom", [1024, 65536, 1 << 20], [1024],
+        lambda n: 4 if n <= 1024 else 1, lambda n: n,
+        "sort random values (per element)",
+        "List merges chains by next alone; only the last merge, which takes "
+        "in every cell, sets prev links."),
+    "sort_sorted": Op(
+        "SortSorted", [65536], [1024], lambda n: 1, lambda n: n,
+        "sort values already in order (per element)",
+        "every merge of two runs already in order is one comparison and one "
+        "link."),
+    "splice": Op(
+        "Splice", [1, 4, 16, 64, 256, 1024, 4096], [1, 64],
+        lambda n: 64, lambda n: 2,
+        "splice a range of k to another list (per splice)",
+        "constant time for List; std::list counts the range to keep both "
+        "sizes."),
 }
 
 
@@ -116,11 +160,12 @@ def counts(build, quick):
     for n in (1, 64) if quick else (1, 64, 4096, 32768):
         result["print"][n] = {peer: per_unit(build, "print", peer, n, 8, n)
                               for peer in ("list", "direct")}
-    for op, (full, small, repeats, units) in LIST_OPS.items():
-        result["ops"][op] = {
-            n: {peer: per_unit(build, op, peer, n, repeats(n), units(n))
+    for name, op in LIST_OPS.items():
+        result["ops"][name] = {
+            n: {peer: per_unit(build, name, peer, n, op.repeats(n),
+                               op.units(n))
                 for peer in ("list", "std_list")}
-            for n in (small if quick else full)}
+            for n in (op.quick if quick else op.full)}
     result["program"] = {}
     for name, path in (("list_driver", "list_driver"),
                        ("literal_transcript", "bench/literal_transcript"),
@@ -249,19 +294,6 @@ def verdict(value, limit):
     return "met" if value <= limit else "MISSED"
 
 
-OP_NAMES = {
-    "insert_erase": "insert + erase in the middle of 1024 (per operation)",
-    "front_cycle": "push_front 64, then front + pop_front (per element)",
-    "copy": "copy-construct 4096 random values (per element)",
-    "remove_if": "remove_if the even of 65536 random values (per element)",
-    "reverse": "reverse 4096 (per element)",
-    "merge": "merge two sorted lists of 32768 (per element)",
-    "sort_random": "sort random values (per element)",
-    "sort_sorted": "sort values already in order (per element)",
-    "splice": "splice a range of k to another list (per splice)",
-}
-
-
 def count_tables(c):
     lines = ["## Instruction counts (callgrind)", "",
              "push_back then pop_back, per element:", "",
@@ -295,7 +327,7 @@ def count_tables(c):
               "|---|---:|---:|---:|---:|"]
     for op, sizes in c["ops"].items():
         for n, v in sizes.items():
-            lines.append(f"| {OP_NAMES[op]} | {n} | {v['list']:.2f} "
+            lines.append(f"| {LIST_OPS[op].name} | {n} | {v['list']:.2f} "
                          f"| {v['std_list']:.2f} "
                          f"| {shown(ratio(v['list'], v['std_list']))} |")
     p = c["program"]
@@ -423,42 +455,20 @@ def headline(c, t, rounds, w):
                  if ("Print", None, big) in res else "—",
                  "formatting with std::to_chars into a stack buffer skips "
                  "the stream's locale-aware formatting."))
-    meaning = {
-        "insert_erase": "both link and unlink a cell; List does it inline, "
-                        "with no count.",
-        "front_cycle": "as at the back.",
-        "copy": "one allocation per cell either way; List builds the chain "
-                "inline and links it once.",
-        "remove_if": "List unlinks and frees each cell in place; std::list "
-                     "moves it to a list of its own first.",
-        "reverse": "both swap the two links of every cell: the same work.",
-        "merge": "both splice runs; List's splices are inline and count "
-                 "nothing.",
-        "sort_random": "List merges chains by next alone; only the last "
-                       "merge, which takes in every cell, sets prev links.",
-        "sort_sorted": "every merge of two runs already in order is one "
-                       "comparison and one link.",
-        "splice": "constant time for List; std::list counts the range to "
-                  "keep both sizes.",
-    }
     for op, sizes in c["ops"].items():
-        family = {"insert_erase": "InsertEraseMiddle",
-                  "front_cycle": "FrontCycle", "copy": "Copy",
-                  "remove_if": "RemoveIf", "reverse": "Reverse",
-                  "merge": "Merge", "sort_random": "SortRandom",
-                  "sort_sorted": "SortSorted", "splice": "Splice"}[op]
         sizes_shown = (sorted(sizes) if op == "sort_random"
                        else [min(sizes), max(sizes)] if op == "splice"
                        else [max(sizes)])
-        label = OP_NAMES[op].split(" (")[0]
+        label = LIST_OPS[op].name.split(" (")[0]
         if len(sizes_shown) > 1:
             label += f", {' / '.join(str(n) for n in sizes_shown)}"
         rows.append((label,
                      " / ".join(shown(ratio(sizes[n]["list"],
                                             sizes[n]["std_list"]))
                                 for n in sizes_shown),
-                     " / ".join(time_ratio(family, n) for n in sizes_shown),
-                     meaning[op]))
+                     " / ".join(time_ratio(LIST_OPS[op].family, n)
+                                for n in sizes_shown),
+                     LIST_OPS[op].meaning))
     p = c["program"]
     rows.append(("the whole program, against a C program making the same "
                  "write calls",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Collecting instructions under valgrind --tool=callgrind
 // --collect-atstart=no over the measured calls alone.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times List against std::list and against the least that one allocation per
 // element allows. Ratios come from the JSON output (bench/measure.py).
 
@@ -12,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "container/list.hpp"
 #include "workloads.hpp"
+#include <circular_list/list.hpp>
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one workload under valgrind --tool=callgrind --collect-atstart=no and
 // collects instructions only while the measured loop runs, after one pass to
 // warm up the allocator. bench/measure.py drives it.
@@ -17,8 +18,8 @@
 #include <vector>
 
 #include "collect.hpp"
-#include "container/list.hpp"
 #include "workloads.hpp"
+#include <circular_list/list.hpp>
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes list_driver's transcript from string literals, flushing at the same
 // seven places: what the whole program would cost with no list at all.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Measures List against std::list and against the floors, and writes every
 result the README cites: instruction counts under callgrind, Google
 Benchmark timings, the whole program's CPU time under hyperfine and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one of the list operations of bench/workloads.hpp under valgrind
 // --tool=callgrind --collect-atstart=no and collects instructions only while
 // its measured calls run (never its setup or reset), after one run to warm
@@ -21,8 +22,8 @@
 #include <string>
 
 #include "collect.hpp"
-#include "container/list.hpp"
 #include "workloads.hpp"
+#include <circular_list/list.hpp>
 
 namespace {
 

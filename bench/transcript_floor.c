@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Writes list_driver's transcript in the same seven write(2) calls and does
    nothing else: the least that a program writing it can cost. */
 

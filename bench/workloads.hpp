@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef BENCH_WORKLOADS_HPP_
 #define BENCH_WORKLOADS_HPP_
 
@@ -12,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "container/list.hpp"
+#include <circular_list/list.hpp>
 
 namespace workloads {
 

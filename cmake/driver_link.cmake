@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # circular_list_driver_link: how list_driver, and the programs it is measured
 # against, are linked. With CIRCULAR_LIST_STATIC_DRIVER the link is static
 # where the toolchain can do it, else only the C++ runtime is linked in,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fixed script against one List and writes a transcript in which each
 // check is a label stating the expected values, a colon and a blank, and then
 // what the list actually holds or gives.
@@ -8,7 +9,7 @@
 #include <iostream>
 #include <new>  // std::bad_alloc
 
-#include "container/list.hpp"
+#include <circular_list/list.hpp>
 
 using circular_list::List;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "alloc_hooks.hpp"
 
 #include <cstdlib>  // std::malloc, std::free

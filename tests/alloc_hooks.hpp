@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TESTS_ALLOC_HOOKS_HPP_
 #define TESTS_ALLOC_HOOKS_HPP_
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs list_driver as a child process and checks what reaches its standard
 // output and standard error, and its exit status.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arms the allocation hooks of a whole program from the environment: with
 // FAIL_NEW_AT=n, the n-th operator new after start-up throws std::bad_alloc.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs with the global operator new and operator delete replaced (see
 // alloc_hooks.hpp), so every heap block a List takes or gives back is seen.
 
@@ -16,8 +17,8 @@
 #include <vector>
 
 #include "alloc_hooks.hpp"
-#include "container/list.hpp"
 #include "list_probe.hpp"
+#include <circular_list/list.hpp>
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads its input as a script of operations on two Lists and holds them
 // against two std::lists after every step (see list_model.hpp).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TESTS_LIST_MODEL_HPP_
 #define TESTS_LIST_MODEL_HPP_
 
@@ -21,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "container/list.hpp"
 #include "list_probe.hpp"
+#include <circular_list/list.hpp>
 
 namespace list_model {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TESTS_LIST_PROBE_HPP_
 #define TESTS_LIST_PROBE_HPP_
 
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "container/list.hpp"
+#include <circular_list/list.hpp>
 
 namespace circular_list {
 

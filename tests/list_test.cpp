@@ -1,5 +1,4 @@
-#include "container/list.hpp"
-
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 
 #include "list_model.hpp"
 #include "list_probe.hpp"
+#include <circular_list/list.hpp>
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Uses the container as a library: fills a list, reads it with a range-for
 // and a standard algorithm, changes it with the list operations, copies,
 // compares and moves it, and prints it.
@@ -7,7 +8,7 @@
 #include <iostream>
 #include <utility>
 
-#include "container/list.hpp"
+#include <circular_list/list.hpp>
 
 namespace {
 

@@ -1,5 +1,6 @@
-#ifndef CIRCULAR_LIST_CONTAINER_LIST_HPP_
-#define CIRCULAR_LIST_CONTAINER_LIST_HPP_
+// SPDX-License-Identifier: MIT
+#ifndef CIRCULAR_LIST_LIST_HPP_
+#define CIRCULAR_LIST_LIST_HPP_
 
 #include <cassert>
 #include <charconv>  // std::to_chars, used by print()
@@ -936,4 +937,4 @@ List::size_type erase_if(List& list, Predicate pred) {
 
 #undef CIRCULAR_LIST_COLD
 
-#endif  // CIRCULAR_LIST_CONTAINER_LIST_HPP_
+#endif  // CIRCULAR_LIST_LIST_HPP_

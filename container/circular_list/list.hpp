@@ -5,14 +5,13 @@
 #include <cassert>
 #include <charconv>  // std::to_chars, used by print()
 #include <cstddef>   // std::size_t, std::ptrdiff_t
-#include <cstdint>   // std::int32_t
+#include <cstdint>   // std::int32_t, std::uint32_t
 #include <initializer_list>
 #include <iostream>  // std::cout, used by print()
 #include <iterator>  // std::bidirectional_iterator_tag, std::reverse_iterator
 #include <limits>    // std::numeric_limits, used by max_size() and print()
-#include <system_error>  // std::errc, used by print()
 #include <type_traits>
-#include <utility>  // std::forward
+#include <utility>  // std::forward, std::move
 
 #if defined(__cpp_impl_three_way_comparison) && defined(__has_include)
 #if __has_include(<compare>)
@@ -33,34 +32,17 @@ namespace circular_list {
 // of separately allocated cells, closed by a sentinel cell that holds no
 // element. The sentinel removes every special case at the ends: the last
 // element is always sentinel->prev and the first always sentinel->next, even
-// in an empty list, where both point back to the sentinel itself.
+// in an empty list, where both point back to the sentinel itself. Each
+// element costs exactly one allocation of one Node, and the list is one
+// pointer wide: it keeps no count, no capacity and no spare cells.
 //
-// Each element costs exactly one allocation of one Node; the list keeps no
-// count, no capacity and no spare cells, and is one pointer wide. A List owns
-// its cells and releases them when destroyed. Where it offers what
-// std::list<std::int32_t> offers, it has the same names, signatures and
-// meaning. It differs in these ways:
-// - There is no size(): a count would make moving a range of cells between
-//   lists linear. std::ranges::distance(list) counts, in linear time.
-// - pop_front() and pop_back() on an empty list do nothing.
-// - splice() of a range from another list takes constant time.
-// - Moving a list allocates nothing and cannot fail. The moved-from list is
-//   empty and usable, but has no ring: the first operation that puts an
-//   element into it allocates its sentinel, and so may throw std::bad_alloc
-//   (splice() and merge() into such a list included). Its end() from before
-//   that no longer compares equal to its end() after.
-// - end() belongs to the ring, not to the List object: it stays valid
-//   through swap() and moves and then belongs to whichever list holds that
-//   ring. Every other iterator stays valid, and follows its element into
-//   another list, until its element is erased.
-// - Every operation that allocates leaves the list exactly as it was when an
-//   allocation fails, and throws std::bad_alloc.
+// Where it offers what std::list<std::int32_t> offers, it has the same names,
+// signatures and meaning; README.md ("How it differs from std::list") lists
+// every difference. Preconditions that are cheap to check are checked with
+// assert() where assertions are on.
 //
-// Preconditions are checked with assert() where that is cheap: front() and
-// back() of an empty list, erase(end()), splice() of a list into itself, a
-// position that belongs to no list. The others are not checked: an iterator
-// passed as a position in a list belongs to that list; a splice position
-// lies outside the range it moves; merge() is given sorted lists.
+// Built with exceptions off, it needs no change: a failed allocation then
+// ends the program, as operator new does there.
 class List {
   struct Node;
 
@@ -96,9 +78,11 @@ class List {
 
     // A value-initialised iterator belongs to no list; any two compare equal.
     Iterator() noexcept = default;
-    template <bool kFrom, typename = std::enable_if_t<kConst && !kFrom>>
-    // cppcheck-suppress noExplicitConstructor ; converts as the standard's do
-    Iterator(const Iterator<kFrom>& other) noexcept : cell_(other.cell_) {}
+
+    template <bool kTo, std::enable_if_t<kTo && !kConst, int> = 0>
+    operator Iterator<kTo>() const noexcept {
+      return Iterator<kTo>(cell_);
+    }
 
     [[nodiscard]] reference operator*() const noexcept { return cell_->value; }
     [[nodiscard]] pointer operator->() const noexcept { return &cell_->value; }
@@ -131,8 +115,7 @@ class List {
 
    private:
     friend class List;
-    template <bool>
-    friend class Iterator;
+    friend class Iterator<!kConst>;
     explicit Iterator(Node* cell) noexcept : cell_(cell) {}
 
     Node* cell_ = nullptr;
@@ -146,9 +129,9 @@ class List {
                        int>;
 
  public:
-  // Construction allocates the sentinel and then one cell per element; it
-  // throws std::bad_alloc on failure, having released all it made.
-  List() : sentinel(new_ring()) {}
+  // Construction allocates the sentinel and then one cell per element; on
+  // failure it releases all it made.
+  List() : sentinel(new_sentinel()) {}
   explicit List(size_type n) : List() { insert(end(), n, value_type()); }
   List(size_type n, const value_type& value) : List() {
     insert(end(), n, value);
@@ -180,7 +163,7 @@ class List {
   // Copy assignment and assign() overwrite the values of the cells the list
   // has, release the cells it no longer needs and allocate only the ones it
   // lacks. They are all-or-nothing: a failed allocation leaves the list as
-  // it was. Linear time.
+  // it was. The values may come from this list itself. Linear time.
   List& operator=(const List& other) {
     if (this != &other) {
       assign(other.begin(), other.end());
@@ -209,7 +192,7 @@ class List {
   }
   template <typename InputIt, RequireInputIterator<InputIt> = 0>
   void assign(InputIt first, InputIt last) {
-    Node* const s = ring();
+    Node* const s = ensure_ring();
     if constexpr (std::is_convertible_v<
                       typename std::iterator_traits<InputIt>::iterator_category,
                       std::forward_iterator_tag>) {
@@ -294,46 +277,51 @@ class List {
   }
 
   // Adding elements: each new element is one allocation, made before the
-  // ring is touched, so std::bad_alloc leaves the list unchanged. A value
-  // given by reference may be an element of this list. Constant time per
-  // element.
+  // ring is touched, so a failed allocation leaves the list unchanged. A
+  // value given by reference may be an element of this list. Constant time
+  // per element.
   template <typename... Args>
   reference emplace_front(Args&&... args) {
     return *emplace(begin(), std::forward<Args>(args)...);
   }
-  // Not emplace(end()): through position(), push_back() would take about
-  // three instructions more per element.
+  // Not emplace(end()): finding the position that way would cost push_back()
+  // about three instructions more per element.
   template <typename... Args>
   reference emplace_back(Args&&... args) {
-    Node* const last = ring()->prev;
-    // The value is read once the allocation has succeeded.
-    Node* const cell = new Node(value_type(std::forward<Args>(args)...));
+    Node* const last = ensure_ring()->prev;
+    Node* const cell = new_cell(std::forward<Args>(args)...);
     link(cell, cell, last, sentinel);
     return cell->value;
   }
   void push_front(const value_type& x) { emplace_front(x); }
+  void push_front(value_type&& x) { emplace_front(x); }
   void push_back(const value_type& x) { emplace_back(x); }
+  void push_back(value_type&& x) { emplace_back(x); }
 
   // Inserts before pos and returns the first element inserted, or pos when
-  // there is none.
+  // there is none. Precondition: pos is in this list.
   template <typename... Args>
   iterator emplace(const_iterator pos, Args&&... args) {
-    Node* const after = position(pos);
+    Node* const after = ensure_position(pos);
     Node* const before = after->prev;
-    // The value is read once the allocation has succeeded.
-    Node* const cell = new Node(value_type(std::forward<Args>(args)...));
+    Node* const cell = new_cell(std::forward<Args>(args)...);
     link(cell, cell, before, after);
     return iterator(cell);
   }
   iterator insert(const_iterator pos, const value_type& x) {
     return emplace(pos, x);
   }
+  iterator insert(const_iterator pos, value_type&& x) {
+    return emplace(pos, x);
+  }
   iterator insert(const_iterator pos, size_type n, const value_type& value) {
     return insert(pos, Repeat(value, n), Repeat(value, 0));
   }
+  // The range may be this list's own: every new cell is made before any is
+  // linked in.
   template <typename InputIt, RequireInputIterator<InputIt> = 0>
   iterator insert(const_iterator pos, InputIt first, InputIt last) {
-    Node* const at = position(pos);
+    Node* const at = ensure_position(pos);
     const Chain chain = make_chain(first, last);
     link_before(at, chain);
     return iterator(chain.first != nullptr ? chain.first : at);
@@ -408,13 +396,14 @@ class List {
   void splice(const_iterator pos, List& other) {
     assert(&other != this && "splice() of a List into itself");
     if (!other.empty()) {
-      transfer(position(pos), other.sentinel->next, other.sentinel->prev);
+      transfer(ensure_position(pos), other.sentinel->next,
+               other.sentinel->prev);
     }
   }
   void splice(const_iterator pos, List&& other) { splice(pos, other); }
   void splice(const_iterator pos, List& /*other*/, const_iterator it) {
     if (pos != it) {
-      transfer(position(pos), it.cell_, it.cell_);
+      transfer(ensure_position(pos), it.cell_, it.cell_);
     }
   }
   void splice(const_iterator pos, List&& other, const_iterator it) {
@@ -423,7 +412,7 @@ class List {
   void splice(const_iterator pos, List& /*other*/, const_iterator first,
               const_iterator last) {
     if (first != last) {
-      transfer(position(pos), first.cell_, last.cell_->prev);
+      transfer(ensure_position(pos), first.cell_, last.cell_->prev);
     }
   }
   void splice(const_iterator pos, List&& other, const_iterator first,
@@ -432,88 +421,43 @@ class List {
   }
 
   // Erase the elements equal to value, or those for which pred holds, and
-  // return how many they erased. Linear time.
+  // return how many they erased; pred is applied once to every element, in
+  // order. The cells are unlinked as the walk goes and released once it is
+  // over, so that value, or whatever pred refers to, may be an element that
+  // goes. Linear time.
   size_type remove(const value_type& value) noexcept {
-    const value_type copy = value;  // value may be an element about to go
+    const value_type copy = value;  // read once, not after every unlink
     return remove_if([copy](value_type x) { return x == copy; });
   }
   template <typename Predicate>
-  size_type remove_if(Predicate pred) {
-    size_type removed = 0;
-    for (Node* cell = first_cell(); cell != sentinel;) {
-      Node* const following = cell->next;
-      if (pred(cell->value)) {
-        drop(cell->prev, cell, following);
-        ++removed;
-      }
-      cell = following;
-    }
-    return removed;
-  }
+  size_type remove_if(Predicate pred);
 
   // Erases every element equal to (for the second form, for which pred
   // holds with) the last element kept before it, and returns how many it
-  // erased. Linear time.
+  // erased; pred(kept, element) is applied once to every element but the
+  // first. Released as by remove(). Linear time.
   size_type unique() noexcept { return unique(EqualTo()); }
   template <typename BinaryPredicate>
-  size_type unique(BinaryPredicate pred) {
-    size_type removed = 0;
-    if (empty()) {
-      return removed;
-    }
-    Node* kept = sentinel->next;
-    for (Node* cell = kept->next; cell != sentinel;) {
-      Node* const following = cell->next;
-      if (pred(kept->value, cell->value)) {
-        drop(kept, cell, following);
-        ++removed;
-      } else {
-        kept = cell;
-      }
-      cell = following;
-    }
-    return removed;
-  }
+  size_type unique(BinaryPredicate pred);
 
   // Moves every element of other into this list, in order; where elements
-  // are equivalent, this list's come first. Linear time. Precondition: both
-  // lists are sorted by the same order (< for the first form).
+  // are equivalent, this list's come first. At most n + m - 1 comparisons.
+  // Precondition: both lists are sorted by the same order (< for the first
+  // form).
   void merge(List& other) { merge(other, Less()); }
   void merge(List&& other) { merge(other); }
   template <typename Compare>
-  void merge(List& other, Compare comp) {
-    if (&other == this || other.empty()) {
-      return;
-    }
-    Node* const s = ring();
-    Node* const from = other.sentinel;
-    Node* here = s->next;
-    while (from->next != from) {
-      Node* const first = from->next;
-      if (here == s) {
-        transfer(s, first, from->prev);
-        return;
-      }
-      if (!comp(first->value, here->value)) {
-        here = here->next;
-        continue;
-      }
-      Node* last = first;
-      while (last->next != from && comp(last->next->value, here->value)) {
-        last = last->next;
-      }
-      transfer(here, first, last);
-    }
-  }
+  void merge(List& other, Compare comp);
   template <typename Compare>
   void merge(List&& other, Compare comp) {
     merge(other, comp);
   }
 
-  // Sorts the list, stably, by < or by comp: O(n log n) comparisons, and
-  // n - 1 on a list already in order. If comp throws, the elements are all
-  // still in the list, in an unspecified order.
-  void sort() { sort(Less()); }
+  // Sorts the list stably, by < or by comp, relinking its cells: a merge
+  // sort, O(n log n) comparisons, n - 1 on a list already in order. It
+  // allocates nothing and does not recurse. If comp throws, the elements are
+  // all still in the list, in an unspecified order.
+  void sort() noexcept { sort(Less()); }
   template <typename Compare>
   void sort(Compare comp);
 
@@ -565,23 +509,56 @@ class List {
 #endif
 
  private:
+  // One cell: an element's value, or the sentinel's unused 0, and its links.
   struct Node {
-    // The links are left for whoever links the cell into a chain or ring.
-    // cppcheck-suppress uninitMemberVar
-    explicit Node(value_type v) noexcept : value(v) {}
-
     value_type value;
     Node* next;
     Node* prev;
   };
 
-  // Cells first to last, linked by next to each other only, and by prev
-  // too where the chain is not a run being sorted; first is null when it
-  // holds none. New cells wait in a chain until they are linked in, and
-  // sort() keeps its runs in chains ended by null.
+  // Cells outside any ring, first to last, each linked to the one after it
+  // by next: new cells waiting to be linked in, cells unlinked and waiting
+  // to be released, runs being merged. The last cell's next is not part of
+  // the chain and may point anywhere; first is null when it holds none.
   struct Chain {
-    Node* first;
-    Node* last;
+    Node* first = nullptr;
+    Node* last = nullptr;
+
+    // Adds head..tail, themselves linked by next, at the end.
+    void append(Node* head, Node* tail) noexcept {
+      if (first == nullptr) {
+        first = head;
+      } else {
+        last->next = head;
+      }
+      last = tail;
+    }
+    void append(Node* cell) noexcept { append(cell, cell); }
+    void append(const Chain& other) noexcept {
+      if (other.first != nullptr) {
+        append(other.first, other.last);
+      }
+    }
+  };
+
+  // Runs clean_up when it goes out of scope, unless dismissed first: what
+  // puts things right when an allocation or a caller's function throws.
+  template <typename CleanUp>
+  class Guard {
+   public:
+    explicit Guard(CleanUp clean_up) noexcept : clean_up_(clean_up) {}
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+    ~Guard() {
+      if (armed_) {
+        clean_up_();
+      }
+    }
+    void dismiss() noexcept { armed_ = false; }
+
+   private:
+    CleanUp clean_up_;
+    bool armed_ = true;
   };
 
   // The range of n copies of one value.
@@ -622,45 +599,58 @@ class List {
   };
 
   template <bool kCloses, typename Compare>
-  static void merge_runs(Chain& into, Chain& from, Compare& comp,
-                         Node* ring = nullptr);
+  static void merge_runs(Chain& into, Chain& from, Compare& comp, Node* ring);
   template <bool kCloses, typename Compare>
   static void merge_cells(Chain& into, Chain& from, Compare& comp, Node* ring);
 
-  // Makes the chain that follows `before`, from first and ended by null,
-  // the rest of the ring of sentinel s, setting every prev link on the way.
-  static void close_ring(Node* s, Node* before, Node* first) noexcept {
-    before->next = first;
-    for (Node* cell = first; cell != nullptr; cell = cell->next) {
-      cell->prev = before;
-      before = cell;
+  // Links the cells of `rest`, after the cell `before`, into the ring of
+  // sentinel s as its last cells, setting every prev link on the way.
+  static void close_ring(Node* s, Node* before, const Chain& rest) noexcept {
+    Node* cell = before;
+    if (rest.first != nullptr) {
+      before->next = rest.first;
+      for (cell = rest.first;; cell = cell->next) {
+        cell->prev = before;
+        before = cell;
+        if (cell == rest.last) {
+          break;
+        }
+      }
     }
-    before->next = s;
-    s->prev = before;
+    cell->next = s;
+    s->prev = cell;
   }
 
-  static Node* new_ring() {
-    Node* const s = new Node(0);
+  // The one-cell ring of an empty list.
+  static Node* new_sentinel() {
+    Node* const s = new Node{0, nullptr, nullptr};
     s->next = s;
     s->prev = s;
     return s;
   }
 
-  // The sentinel, made first if the list has no ring.
-  Node* ring() { return sentinel != nullptr ? sentinel : make_ring(); }
+  // A cell holding the value made of args, with null links; the value is
+  // read once the allocation has succeeded.
+  template <typename... Args>
+  static Node* new_cell(Args&&... args) {
+    return new Node{value_type(std::forward<Args>(args)...), nullptr, nullptr};
+  }
+
+  // The sentinel, allocated first if this list has none (it was moved from).
+  Node* ensure_ring() { return sentinel != nullptr ? sentinel : make_ring(); }
   // Only a moved-from list lacks a ring: this stays out of the hot paths.
-  CIRCULAR_LIST_COLD Node* make_ring() { return sentinel = new_ring(); }
+  CIRCULAR_LIST_COLD Node* make_ring() { return sentinel = new_sentinel(); }
 
   [[nodiscard]] Node* first_cell() const noexcept {
     return sentinel != nullptr ? sentinel->next : nullptr;
   }
 
-  // The cell that pos stands for; a list without a ring has only end(),
-  // which then becomes its new sentinel.
-  Node* position(const_iterator pos) {
+  // The cell that pos stands for. A list without a ring has only end(),
+  // which then becomes its new sentinel, allocated here.
+  Node* ensure_position(const_iterator pos) {
     assert((pos.cell_ != nullptr || sentinel == nullptr) &&
            "an iterator that belongs to no List");
-    return pos.cell_ != nullptr ? pos.cell_ : ring();
+    return pos.cell_ != nullptr ? pos.cell_ : ensure_ring();
   }
 
   // The two steps every other change of the ring is made of: link the chain
@@ -679,6 +669,7 @@ class List {
     after->prev = before;
   }
 
+  // Links a chain from make_chain(), whose prev links are set, in before pos.
   static void link_before(Node* pos, const Chain& chain) noexcept {
     if (chain.first != nullptr) {
       link(chain.first, chain.last, pos->prev, pos);
@@ -691,8 +682,9 @@ class List {
     link(first, last, pos->prev, pos);
   }
 
-  // Unlinks cell from between its neighbours before and after, clears its
-  // links and releases it.
+  // Unlinks cell from between its neighbours before and after and releases
+  // it. Its links are cleared first: an iterator left on it by mistake then
+  // leads nowhere rather than back into the ring, until the block is reused.
   static void drop(Node* before, Node* cell, Node* after) noexcept {
     unlink(before, after);
     cell->next = nullptr;
@@ -710,27 +702,30 @@ class List {
     }
   }
 
-  // Allocates one cell for each value of [first, last), chained in order.
-  // On failure it releases what it made and throws.
+  // Allocates one cell for each value of [first, last), chained in order
+  // with their prev links set, but the first one's, which linking the chain
+  // in sets. On failure it releases what it made. The chain is built after
+  // a cell on the stack, so that every cell is appended after another one;
+  // as the newest cell's next is null, the clean-up needs only that cell.
   template <typename InputIt>
   static Chain make_chain(InputIt first, InputIt last) {
-    Chain chain{nullptr, nullptr};
-    try {
-      for (; first != last; ++first) {
-        Node* const cell = new Node(value_type(*first));
-        cell->prev = chain.last;
-        (chain.last != nullptr ? chain.last->next : chain.first) = cell;
-        chain.last = cell;
-      }
-    } catch (...) {
-      if (chain.last != nullptr) {
-        chain.last->next = nullptr;  // the newest cell has no successor yet
-      }
-      release(chain.first, nullptr);
-      throw;
+    Node head{0, nullptr, nullptr};
+    Chain chain{&head, &head};
+    Guard release_made([&head] { release(head.next, nullptr); });
+    for (; first != last; ++first) {
+      Node* const cell = new_cell(*first);
+      cell->prev = chain.last;
+      chain.append(cell);
     }
-    return chain;
+    release_made.dismiss();
+    return head.next != nullptr ? Chain{head.next, chain.last} : Chain{};
   }
+
+  // Unlinks every cell from `first` on, up to the sentinel, for which
+  // doomed(cell) holds, and releases them once the walk is over, or when
+  // doomed throws. Returns how many it unlinked.
+  template <typename Doomed>
+  size_type remove_cells(Node* first, Doomed doomed);
 
   // Negative, zero or positive as a orders before, with or after b.
   static int compare(const List& a, const List& b) noexcept {
@@ -753,141 +748,205 @@ class List {
   Node* sentinel;
 };
 
-// A bottom-up merge sort on the cells themselves. The ring is opened into a
-// chain linked by next alone; runs[i] holds a sorted run of 2^i cells, or
-// nothing, and every cell taken from the chain but the last is merged up
-// through them as a carry through the digits of a binary counter. The last
-// cell is then merged with every run in turn, and the last of those merges,
-// which takes in every cell, also sets the prev links and closes the ring.
+// The cells unlinked are chained after a cell on the stack, each null-ended
+// as it comes, so that the clean-up that releases them needs only that cell.
+template <typename Doomed>
+List::size_type List::remove_cells(Node* first, Doomed doomed) {
+  Node head{0, nullptr, nullptr};
+  Chain unlinked{&head, &head};
+  const Guard release_unlinked([&head] { release(head.next, nullptr); });
+  size_type removed = 0;
+  Node* const s = sentinel;
+  for (Node* cell = first; cell != s;) {
+    Node* const following = cell->next;
+    if (doomed(cell)) {
+      unlink(cell->prev, following);
+      cell->next = nullptr;
+      unlinked.append(cell);
+      ++removed;
+    }
+    cell = following;
+  }
+  return removed;
+}
+
+template <typename Predicate>
+List::size_type List::remove_if(Predicate pred) {
+  return remove_cells(first_cell(),
+                      [&pred](const Node* cell) { return pred(cell->value); });
+}
+
+template <typename BinaryPredicate>
+List::size_type List::unique(BinaryPredicate pred) {
+  if (empty()) {
+    return 0;
+  }
+  // The last cell kept is always the one before the cell looked at.
+  return remove_cells(sentinel->next->next, [&pred](const Node* cell) {
+    return pred(cell->prev->value, cell->value);
+  });
+}
+
+// Each comparison places one element: a run of other's cells that orders
+// before `here` moves in front of it, and the cell of other that ended the
+// run does not order before `here`, which is therefore placed without being
+// compared again.
 template <typename Compare>
-void List::sort(Compare comp) {
-  if (empty() || sentinel->next->next == sentinel) {
+void List::merge(List& other, Compare comp) {
+  if (&other == this || other.empty()) {
     return;
   }
+  Node* const s = ensure_ring();
+  Node* const from = other.sentinel;
+  for (Node* here = s->next; here != s; here = here->next) {
+    Node* const first = from->next;
+    if (comp(first->value, here->value)) {
+      Node* last = first;
+      while (last->next != from && comp(last->next->value, here->value)) {
+        last = last->next;
+      }
+      transfer(here, first, last);
+      if (from->next == from) {
+        return;
+      }
+    }
+  }
+  transfer(s, from->next, from->prev);
+}
+
+// A bottom-up merge sort on the cells themselves. The ring is opened into a
+// chain; runs[i] holds a sorted run of 2^i cells, or nothing, and every cell
+// taken from the chain but the last is merged up through them as a carry
+// through the digits of a binary counter. The last cell is then merged with
+// every run in turn, and the last of those merges, which takes in every
+// cell, also sets the prev links and closes the ring.
+template <typename Compare>
+void List::sort(Compare comp) {
   Node* const s = sentinel;
-  Node* const tail = s->prev;
-  Node* rest = s->next;  // the cells not yet taken, up to tail
-  tail->next = nullptr;
+  if (s == nullptr || s->next->next == s) {
+    return;
+  }
+  Chain rest{s->next, s->prev};  // the cells not yet taken
   constexpr std::size_t kRuns = std::numeric_limits<std::size_t>::digits;
   Chain runs[kRuns] = {};
   std::size_t used = 0;  // runs[used] and above hold nothing
-  Chain carry{nullptr, nullptr};
-  try {
-    while (rest->next != nullptr) {
-      carry = Chain{rest, rest};
-      rest = rest->next;
-      carry.last->next = nullptr;
-      std::size_t i = 0;
-      for (; runs[i].first != nullptr; ++i) {
-        merge_runs<false>(runs[i], carry, comp);
-        carry = runs[i];
-        runs[i] = Chain{nullptr, nullptr};
-      }
-      runs[i] = carry;
-      carry = Chain{nullptr, nullptr};
-      used = i + 1 > used ? i + 1 : used;
-    }
-    carry = Chain{rest, rest};
-    rest = nullptr;
-    // Older runs hold earlier cells: each is merged in front of the rest.
-    // The oldest, runs[used - 1], is never empty.
-    for (std::size_t i = 0; i + 1 < used; ++i) {
-      merge_runs<false>(runs[i], carry, comp);
-      carry = runs[i];
-      runs[i] = Chain{nullptr, nullptr};
-    }
-    merge_runs<true>(runs[used - 1], carry, comp, s);
-  } catch (...) {
-    // Every cell is in a run, in the carry or in the rest: chain them all
-    // and close the ring again before the exception goes on.
-    Node* head = nullptr;
-    Node** hole = &head;  // the link the next cell goes into
-    const auto append = [&hole](Node* first, Node* last) {
-      if (first != nullptr) {
-        *hole = first;
-        hole = &last->next;
-      }
-    };
+  Chain carry;
+  // Should comp throw, every cell is in a run, in the carry or in the rest:
+  // they are chained together and closed into the ring again.
+  Guard restore([&] {
+    Chain all;
     for (std::size_t i = 0; i < used; ++i) {
-      append(runs[i].first, runs[i].last);
+      all.append(runs[i]);
     }
-    append(carry.first, carry.last);
-    append(rest, tail);
-    *hole = nullptr;
-    close_ring(s, s, head);
-    throw;
+    all.append(carry);
+    all.append(rest);
+    close_ring(s, s, all);
+  });
+  while (rest.first != rest.last) {
+    carry = Chain{rest.first, rest.first};
+    rest.first = rest.first->next;
+    std::size_t i = 0;
+    for (; runs[i].first != nullptr; ++i) {
+      merge_runs<false>(runs[i], carry, comp, s);
+      carry = runs[i];
+      runs[i] = Chain{};
+    }
+    runs[i] = carry;
+    used = i + 1 > used ? i + 1 : used;
   }
+  carry = rest;
+  rest = Chain{};
+  // Older runs hold earlier cells: each is merged in front of the rest.
+  // The oldest, runs[used - 1], is never empty.
+  for (std::size_t i = 0; i + 1 < used; ++i) {
+    merge_runs<false>(runs[i], carry, comp, s);
+    carry = runs[i];
+    runs[i] = Chain{};
+  }
+  merge_runs<true>(runs[used - 1], carry, comp, s);
+  restore.dismiss();
 }
 
-// Merges the sorted run from into the sorted run into, stably, with into's
-// cells first among equals; from is left empty. Where kCloses, it also sets
-// every prev link and closes the ring of sentinel `ring` around the result.
-// If comp throws, every cell of both is still in one of the two, in no
-// particular order.
+// Merges the sorted run from, which is not empty, into the sorted run into,
+// stably, with into's cells first among equals; from is left empty. Where
+// kCloses, it also sets every prev link and closes the ring of sentinel
+// `ring` around the result. If comp throws, every cell of both is still in
+// one of the two, in no particular order.
 template <bool kCloses, typename Compare>
 void List::merge_runs(Chain& into, Chain& from, Compare& comp, Node* ring) {
-  if (from.first == nullptr) {
-    return;
-  }
   if (into.first == nullptr || !comp(from.first->value, into.last->value)) {
     // Nothing in from orders before the end of into: from follows it.
-    (into.first != nullptr ? into.last->next : into.first) = from.first;
-    into.last = from.last;
+    into.append(from);
   } else if (comp(from.last->value, into.first->value)) {
     // All of from orders before all of into.
-    from.last->next = into.first;
-    into.first = from.first;
+    from.append(into);
+    into = from;
   } else {
     merge_cells<kCloses>(into, from, comp, ring);
-    from = Chain{nullptr, nullptr};
+    from = Chain{};
     return;
   }
-  from = Chain{nullptr, nullptr};
+  from = Chain{};
   if constexpr (kCloses) {
-    close_ring(ring, ring, into.first);
+    close_ring(ring, ring, into);
   }
 }
 
-// The general case of merge_runs: both runs are walked, cell by cell.
+// The general case of merge_runs: both runs are walked, cell by cell. The
+// result is headed by a cell on the stack, so that every cell taken is
+// linked after another one.
 template <bool kCloses, typename Compare>
-void List::merge_cells(Chain& into, Chain& from, Compare& comp, Node* ring) {
+inline void List::merge_cells(Chain& into, Chain& from, Compare& comp,
+                              Node* ring) {
   Node* a = into.first;
   Node* b = from.first;
-  Node* head = nullptr;
-  Node** hole = &head;  // the link the next cell goes into
+  Node* const a_last = into.last;
+  Node* const b_last = from.last;
+  Node head{0, nullptr, nullptr};
+  Chain merged{&head, &head};
   Node* before = ring;  // the cell the next one follows, when closing a ring
-  // Moves the cell that `first` (a or b) points at to the end of the
-  // result, and tells whether its run has more.
-  const auto take = [&](Node*& first) {
-    *hole = first;
+  const auto take = [&](Node* cell) {
     if constexpr (kCloses) {
-      first->prev = before;
-      before = first;
+      cell->prev = before;
+      before = cell;
     }
-    hole = &first->next;
-    first = first->next;
-    return first != nullptr;
+    merged.append(cell);
   };
-  try {
-    while (comp(b->value, a->value) ? take(b) : take(a)) {
+  // Until a run is used up, every cell is in merged or in what is left of a
+  // run; should comp throw, they go back into into.
+  Guard keep([&] {
+    merged.first = head.next;
+    merged.append(a, a_last);
+    merged.append(b, b_last);
+    into = merged;
+    from = Chain{};
+  });
+  Chain rest;  // what is left of the other run once one is used up
+  for (;;) {
+    if (comp(b->value, a->value)) {
+      take(b);
+      if (b == b_last) {
+        rest = Chain{a, a_last};
+        break;
+      }
+      b = b->next;
+    } else {
+      take(a);
+      if (a == a_last) {
+        rest = Chain{b, b_last};
+        break;
+      }
+      a = a->next;
     }
-  } catch (...) {
-    *hole = a;
-    into.last->next = b;
-    into = Chain{head, from.last};
-    from = Chain{nullptr, nullptr};
-    throw;
   }
-  // One run is used up; the rest of the other follows as it is.
-  *hole = a != nullptr ? a : b;
-  if (a == nullptr) {
-    into.last = from.last;
-  }
-  into.first = head;
+  keep.dismiss();
+  merged.first = head.next;
   if constexpr (kCloses) {
-    ring->next = head;
-    close_ring(ring, before, *hole);
+    ring->next = merged.first;
+    close_ring(ring, before, rest);
   }
+  merged.append(rest);
+  into = merged;
 }
 
 inline void List::print(std::ostream& out) const {
@@ -923,10 +982,12 @@ inline void List::print(std::ostream& out) const {
 // Exchanges the contents of a and b; see List::swap.
 inline void swap(List& a, List& b) noexcept { a.swap(b); }
 
-// Erase the elements of list that equal value, or for which pred holds, and
-// return how many they erased.
-inline List::size_type erase(List& list, const List::value_type& value) {
-  return list.remove(value);
+// Erase the elements of list that compare equal to value, or for which pred
+// holds, and return how many they erased. value's type is the caller's, as
+// in the standard erase(): erase(list, 2.5) erases nothing.
+template <typename U>
+List::size_type erase(List& list, const U& value) {
+  return list.remove_if([&value](List::value_type x) { return x == value; });
 }
 template <typename Predicate>
 List::size_type erase_if(List& list, Predicate pred) {

@@ -2,6 +2,7 @@
 #ifndef CIRCULAR_LIST_LIST_HPP_
 #define CIRCULAR_LIST_LIST_HPP_
 
+#include <algorithm>  // std::fill, used by sort()
 #include <cassert>
 #include <charconv>  // std::to_chars, used by print()
 #include <cstddef>   // std::size_t, std::ptrdiff_t
@@ -10,6 +11,7 @@
 #include <iostream>  // std::cout, used by print()
 #include <iterator>  // std::bidirectional_iterator_tag, std::reverse_iterator
 #include <limits>    // std::numeric_limits, used by max_size() and print()
+#include <numeric>   // std::accumulate, used by sort()
 #include <type_traits>
 #include <utility>  // std::forward, std::move
 
@@ -453,11 +455,19 @@ class List {
     merge(other, comp);
   }
 
-  // Sorts the list stably, by < or by comp, relinking its cells: a merge
-  // sort, O(n log n) comparisons, n - 1 on a list already in order. It
-  // allocates nothing and does not recurse. If comp throws, the elements are
-  // all still in the list, in an unspecified order.
-  void sort() noexcept { sort(Less()); }
+  // Sorts the list stably, by < or by comp, relinking its cells; neither
+  // allocates or recurses, and both use at most 32 KB of stack.
+  //
+  // sort() is a radix sort of the cells from 512 on, linear in n, which
+  // compares no values; a list already in order is left as it is, one in
+  // strictly descending order reversed. A shorter list, or one whose first
+  // cells are nearly in order or nearly reversed, goes to the merge sort of
+  // sort(comp).
+  //
+  // sort(comp) is a merge sort: O(n log n) comparisons, n - 1 on a list
+  // already in order. If comp throws, the elements are all still in the
+  // list, in an unspecified order.
+  void sort() noexcept;
   template <typename Compare>
   void sort(Compare comp);
 
@@ -597,6 +607,9 @@ class List {
       return a == b;
     }
   };
+
+  // The radix sort of sort(); see its definition.
+  class Radix;
 
   template <bool kCloses, typename Compare>
   static void merge_runs(Chain& into, Chain& from, Compare& comp, Node* ring);
@@ -947,6 +960,317 @@ inline void List::merge_cells(Chain& into, Chain& from, Compare& comp,
   }
   merged.append(rest);
   into = merged;
+}
+
+// The radix sort of sort(). The value, read as an unsigned key in the
+// values' order, has four 8-bit digits. Each pass deals the cells out by one
+// digit, lowest first, into 256 chains, its buckets, and joins the buckets in
+// digit order, which keeps the order of the pass before among cells with the
+// same digit. The first pass also counts the cells under every digit, so that
+// a later pass is made only where the cells differ in its digit.
+//
+// Several walkers deal stretches of the chain at once, each into buckets of
+// its own that are joined walker after walker within a digit, so that the
+// cache misses of their walks overlap. A bucket is its first cell and the
+// address of the link its next cell goes into, which makes dealing a cell two
+// stores and no test; the prev links are set in one more walk at the end.
+//
+// Stack: the counts, 8 KB, and kWalkers sets of buckets, 4 KB each: 24 KB.
+class List::Radix {
+ public:
+  static constexpr std::size_t kFrom = 512;  // cells, else the merge sort
+  static constexpr std::size_t kProbe = 32;  // pairs looked at for order
+
+  static void sort(Node* s) noexcept;
+
+ private:
+  static constexpr std::size_t kWalkers = 4;
+  static constexpr std::size_t kWalkersFrom = 8192;  // cells, else one
+  static constexpr int kDigits = 4;
+  static constexpr std::size_t kBuckets = 256;
+  static constexpr std::size_t kSignDigit = 128;  // of the top digit
+
+  // The buckets of one walker. Bucket v is empty exactly when hole[v] is
+  // &first[v]; joining the buckets empties them again.
+  struct Buckets {
+    Node** hole[kBuckets];
+    Node* first[kBuckets];
+
+    void clear() noexcept {
+      for (std::size_t v = 0; v < kBuckets; ++v) {
+        hole[v] = &first[v];
+      }
+    }
+  };
+
+  // The cells a walker takes in a pass: count of them from first on.
+  struct Stretch {
+    Node* first;
+    std::size_t count;
+  };
+  using Stretches = Stretch[kWalkers];
+  using Counts = std::size_t[kBuckets];
+
+  // Digit d of a value; the top one is read as it stands, and joined from
+  // kSignDigit round, so that negative values come first.
+  static std::size_t digit(value_type value, int d) noexcept {
+    const std::size_t key = static_cast<std::uint32_t>(value);
+    return (key >> (8 * d)) & 0xFFU;
+  }
+
+  // Puts cell at the end of its bucket; returns the cell that followed it.
+  template <int kDigit>
+  static Node* place(Buckets& buckets, Node* cell) noexcept {
+    Node* const following = cell->next;
+    Node**& hole = buckets.hole[digit(cell->value, kDigit)];
+    *hole = cell;
+    hole = &cell->next;
+    return following;
+  }
+  // Puts cell at the front of its bucket.
+  template <int kDigit>
+  static void place_first(Buckets& buckets, Node* cell) noexcept {
+    const std::size_t v = digit(cell->value, kDigit);
+    Node**& hole = buckets.hole[v];
+    if (hole == &buckets.first[v]) {
+      hole = &cell->next;
+    } else {
+      cell->next = buckets.first[v];
+    }
+    buckets.first[v] = cell;
+  }
+
+  // Calls step(w, cell) for every cell of each walker's stretch, in order;
+  // a step returns the cell after its own. Each walker first takes what its
+  // stretch has over the shortest one, then all go on in lock step. The
+  // walkers' cells are named variables, not an array, so that they stay in
+  // registers.
+  template <std::size_t kCount, typename Step>
+  static void walk(const Stretches& stretches, Step step) noexcept {
+    static_assert(kCount == 1 || kCount == kWalkers, "one walker or all");
+    std::size_t common = stretches[0].count;
+    for (std::size_t w = 1; w < kCount; ++w) {
+      common = stretches[w].count < common ? stretches[w].count : common;
+    }
+    Node* at[kCount];
+    for (std::size_t w = 0; w < kCount; ++w) {
+      Node* cell = stretches[w].first;
+      for (std::size_t left = stretches[w].count - common; left != 0; --left) {
+        cell = step(w, cell);
+      }
+      at[w] = cell;
+    }
+    if constexpr (kCount == 1) {
+      Node* a = at[0];
+      for (std::size_t left = common; left != 0; --left) {
+        a = step(0, a);
+      }
+    } else {
+      Node* a = at[0];
+      Node* b = at[1];
+      Node* c = at[2];
+      Node* d = at[3];
+      for (std::size_t left = common; left != 0; --left) {
+        a = step(0, a);
+        b = step(1, b);
+        c = step(2, c);
+        d = step(3, d);
+      }
+    }
+  }
+
+  template <int kDigit, std::size_t kCount>
+  static void deal(const Stretches& stretches, Buckets* sets) noexcept {
+    // sets by value, not the array by reference: GCC then folds each
+    // walker's offset into its addresses.
+    walk<kCount>(stretches, [sets](std::size_t w, Node* cell) {
+      return place<kDigit>(sets[w], cell);
+    });
+  }
+  static void deal(int d, std::size_t walkers, const Stretches& stretches,
+                   Buckets* sets) noexcept {
+    const bool many = walkers > 1;
+    switch (d) {
+      case 1:
+        many ? deal<1, kWalkers>(stretches, sets) : deal<1, 1>(stretches, sets);
+        break;
+      case 2:
+        many ? deal<2, kWalkers>(stretches, sets) : deal<2, 1>(stretches, sets);
+        break;
+      default:
+        many ? deal<3, kWalkers>(stretches, sets) : deal<3, 1>(stretches, sets);
+    }
+  }
+
+  static void join(Buckets* sets, std::size_t dealers, std::size_t from,
+                   Node* s) noexcept;
+  static void cut(const Buckets* sets, std::size_t dealers, const Counts& count,
+                  std::size_t from, std::size_t n, std::size_t walkers,
+                  Stretches& stretches) noexcept;
+};
+
+// A list shorter than Radix::kFrom goes to the merge sort. A longer one has
+// its first kProbe pairs of neighbours probed for order: if they are all in
+// order, or all strictly descending, and the rest of the list goes on so, it
+// is left as it is or reversed; if all but one are, it goes to the merge
+// sort, which makes use of runs already in order. The rest are radix sorted.
+inline void List::sort() noexcept {
+  Node* const s = sentinel;
+  if (s == nullptr) {
+    return;
+  }
+  const Node* cell = s->next;
+  for (std::size_t n = 0; n < Radix::kFrom; n += 2) {
+    if (cell == s || cell->next == s) {
+      sort(Less());
+      return;
+    }
+    cell = cell->next->next;
+  }
+  std::size_t descents = 0;
+  cell = s->next;
+  for (std::size_t i = 0; i < Radix::kProbe; ++i) {
+    descents += cell->next->value < cell->value ? 1 : 0;
+    cell = cell->next;
+  }
+  if (descents == 0 || descents == Radix::kProbe) {
+    const bool down = descents != 0;
+    while (cell->next != s && (cell->next->value < cell->value) == down) {
+      cell = cell->next;
+    }
+    if (cell->next == s) {
+      if (down) {
+        reverse();  // strictly descending: no two elements are equal
+      }
+      return;
+    }
+  }
+  if (descents <= 1 || descents + 1 >= Radix::kProbe) {
+    sort(Less());
+  } else {
+    Radix::sort(s);
+  }
+}
+
+inline void List::Radix::sort(Node* s) noexcept {
+  std::size_t counts[kDigits][kBuckets] = {};
+  const auto count = [&counts](const Node* cell) {
+    const value_type value = cell->value;
+    ++counts[0][digit(value, 0)];
+    ++counts[1][digit(value, 1)];
+    ++counts[2][digit(value, 2)];
+    ++counts[3][digit(value, 3)];
+  };
+  // The first pass walks in from both ends at once, which halves the time
+  // its cache misses take: the front walker appends its cells to its
+  // buckets, the back walker puts its own at the front of its buckets, so
+  // that both keep the order of the ring.
+  Buckets sets[kWalkers];
+  sets[0].clear();
+  sets[1].clear();
+  Node* front = s->next;
+  Node* back = s->prev;
+  for (;;) {
+    count(front);
+    Node* const after_front = place<0>(sets[0], front);
+    if (front == back) {
+      break;
+    }
+    front = after_front;
+    Node* const before_back = back->prev;
+    count(back);
+    place_first<0>(sets[1], back);
+    if (front == back) {
+      break;
+    }
+    back = before_back;
+  }
+  const std::size_t n = std::accumulate(std::begin(counts[0]),
+                                        std::end(counts[0]), std::size_t{0});
+  const std::size_t walkers = n >= kWalkersFrom ? kWalkers : 1;
+  for (std::size_t w = 2; w < walkers; ++w) {
+    sets[w].clear();
+  }
+  Stretches stretches = {};
+  cut(sets, 2, counts[0], 0, n, walkers, stretches);
+  join(sets, 2, 0, s);
+  stretches[0].first = s->next;
+  const value_type any = s->next->value;
+  for (int d = 1; d < kDigits; ++d) {
+    if (counts[d][digit(any, d)] != n) {
+      const std::size_t from = d + 1 == kDigits ? kSignDigit : 0;
+      deal(d, walkers, stretches, sets);
+      cut(sets, walkers, counts[d], from, n, walkers, stretches);
+      join(sets, walkers, from, s);
+      stretches[0].first = s->next;
+    }
+  }
+  // The prev links: each cell's for the cell after it, the last one's for
+  // the sentinel.
+  s->next->prev = s;
+  const auto link_prev = [](std::size_t /*w*/, Node* cell) {
+    Node* const following = cell->next;
+    following->prev = cell;
+    return following;
+  };
+  if (walkers > 1) {
+    walk<kWalkers>(stretches, link_prev);
+  } else {
+    walk<1>(stretches, link_prev);
+  }
+}
+
+// Joins the buckets of the first `dealers` walkers after s, digit by digit
+// from digit `from` round, walker after walker within a digit, ends the
+// chain at s, and leaves the buckets empty.
+inline void List::Radix::join(Buckets* sets, std::size_t dealers,
+                              std::size_t from, Node* s) noexcept {
+  Node** hole = &s->next;
+  for (std::size_t i = 0; i < kBuckets; ++i) {
+    const std::size_t v = (from + i) % kBuckets;
+    for (std::size_t k = 0; k < dealers; ++k) {
+      Buckets& bucket = sets[k];
+      if (bucket.hole[v] != &bucket.first[v]) {
+        *hole = bucket.first[v];
+        hole = bucket.hole[v];
+        bucket.hole[v] = &bucket.first[v];
+      }
+    }
+  }
+  *hole = s;
+}
+
+// Cuts the chain that join() will make of these buckets at digit
+// boundaries into `walkers` stretches of about n / walkers cells each. The
+// first stretch begins with the chain, which join() then sets.
+inline void List::Radix::cut(const Buckets* sets, std::size_t dealers,
+                             const Counts& count, std::size_t from,
+                             std::size_t n, std::size_t walkers,
+                             Stretches& stretches) noexcept {
+  std::fill(std::begin(stretches), std::end(stretches), Stretch{nullptr, 0});
+  if (walkers == 1) {
+    stretches[0].count = n;
+    return;
+  }
+  std::size_t done = 0;
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < kBuckets; ++i) {
+    const std::size_t v = (from + i) % kBuckets;
+    if (count[v] == 0) {
+      continue;
+    }
+    if (done >= (w + 1) * (n / walkers) && w + 1 < walkers) {
+      ++w;
+      for (std::size_t k = 0; k < dealers; ++k) {
+        if (sets[k].hole[v] != &sets[k].first[v]) {
+          stretches[w].first = sets[k].first[v];
+          break;
+        }
+      }
+    }
+    stretches[w].count += count[v];
+    done += count[v];
+  }
 }
 
 inline void List::print(std::ostream& out) const {

@@ -11,6 +11,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -329,6 +330,44 @@ TEST(ListAllocTest, ListOperationsRelinkCellsAndAllocateNothing) {
     for (std::size_t i = 0; i < seen.deallocations; ++i) {
       EXPECT_EQ(before.count(seen.freed[i]), 1U)
           << "released a block it had not";
+    }
+  }
+}
+
+// sort() allocates nothing on any path: the merge sort of a short list, the
+// radix sort of a long one with one walker or four, a list in order and
+// one reversed; and no value is copied from cell to cell.
+TEST(ListAllocTest, SortAllocatesNothingAtAnyLength) {
+  for (const std::size_t n : {100U, 600U, 10000U}) {
+    for (const int order : {0, 1, -1}) {
+      SCOPED_TRACE("n " + std::to_string(n) + ", order " +
+                   std::to_string(order));
+      std::vector<std::int32_t> values(n);
+      std::mt19937 random(static_cast<std::uint32_t>(n));
+      std::generate(values.begin(), values.end(),
+                    [&random] { return static_cast<std::int32_t>(random()); });
+      if (order != 0) {
+        std::sort(values.begin(), values.end());
+      }
+      if (order < 0) {
+        std::reverse(values.begin(), values.end());
+      }
+      List list(values.begin(), values.end());
+      std::map<const void*, std::int32_t> before;
+      auto value = values.begin();
+      for (const void* cell : ListProbe::cells(list)) {
+        before[cell] = *value++;
+      }
+      reset();
+      list.sort();
+      EXPECT_EQ(stats().allocations, 0U);
+      EXPECT_EQ(stats().deallocations, 0U);
+      std::sort(values.begin(), values.end());
+      ASSERT_EQ(ListProbe::ring_error(list, values), "");
+      auto sorted = list.begin();
+      for (const void* cell : ListProbe::cells(list)) {
+        EXPECT_EQ(before.at(cell), *sorted++) << "a value was copied";
+      }
     }
   }
 }

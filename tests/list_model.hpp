@@ -3,22 +3,26 @@
 #define TESTS_LIST_MODEL_HPP_
 
 // Runs a script of operations, read from bytes, on two Lists and on two
-// std::lists side by side. After every step each List must hold what its
-// std::list holds, in a sound ring, and every iterator held across the steps
-// must still stand on its element. The random-script test and the fuzz
-// target both drive it.
+// std::lists side by side. Each operation is drawn from the script once and
+// applied by one generic body of code to both pairs, in the forms std::list
+// offers, so that the two interfaces must match for it to compile and the
+// two containers must agree for it to pass: on what each operation returns,
+// and after every step on what each list holds. Each List must also hold a
+// sound ring, and every iterator held across the steps, end() included,
+// must still stand where it stood. The random-script tests and the fuzz
+// target drive it; it builds as C++17 and as C++20, with or without
+// exceptions.
 
 #include <algorithm>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <list>
-#include <ranges>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -42,22 +46,37 @@ class Script {
 
   [[nodiscard]] bool done() const { return at_ >= size_; }
   std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-  // 0 to n.
-  std::size_t upto(std::size_t n) { return byte() % (n + 1); }
+  bool coin() { return byte() % 2 == 0; }
+  // 0 to n; two bytes where n is past what one byte reaches.
+  std::size_t upto(std::size_t n) {
+    std::size_t drawn = byte();
+    if (n > 0xFF) {
+      drawn = drawn << 8 | byte();
+    }
+    return drawn % (n + 1);
+  }
   // 0 to n values.
   std::vector<std::int32_t> values(std::size_t n) {
     std::vector<std::int32_t> drawn(upto(n));
     std::generate(drawn.begin(), drawn.end(), [this] { return value(); });
     return drawn;
   }
-  // Mostly one of seven small values, so that equal elements are common,
-  // now and then one end of the range.
+  // Mostly one of seven small values, so that equal elements are common;
+  // else any value of the range, a multiple of 2^16 (whose low digits are
+  // all zero), or one end of the range.
   std::int32_t value() {
     const std::uint8_t b = byte();
-    if (b >= 250) {
-      return b % 2 == 0 ? kMin : kMax;
+    if (b < 160) {
+      return static_cast<std::int32_t>(b % 7) - 3;
     }
-    return static_cast<std::int32_t>(b % 7) - 3;
+    if (b < 250) {
+      std::uint32_t bits = 0;
+      for (int i = 0; i < 4; ++i) {
+        bits = bits << 8 | byte();
+      }
+      return static_cast<std::int32_t>(b < 230 ? bits : bits << 16);
+    }
+    return b % 2 == 0 ? kMin : kMax;
   }
 
  private:
@@ -66,12 +85,530 @@ class Script {
   std::size_t at_ = 0;
 };
 
-// Orders by value, by value the other way round, or by value / 4 alone,
-// where sorting and merging must keep equal keys in their order.
+// Orders by value, by value / 4 alone (so that equal keys keep their order
+// only where sorting and merging are stable), or by value the other way.
 inline bool ByKey(std::int32_t a, std::int32_t b) { return a / 4 < b / 4; }
+// Tests of unique(): Near is not transitive, so which element is compared
+// shows; Follows is not symmetric, so the order of the two arguments shows.
 inline bool Near(std::int32_t a, std::int32_t b) {
   const std::int64_t d = std::int64_t{a} - b;
-  return d >= -1 && d <= 1;  // not transitive, so unique()'s reference shows
+  return d >= -1 && d <= 1;
+}
+inline bool Follows(std::int32_t kept, std::int32_t next) {
+  const std::int64_t d = std::int64_t{next} - kept;
+  return d == 0 || d == 1;
+}
+
+// Wraps a function and counts its calls.
+template <typename F>
+struct Counted {
+  F f;
+  std::size_t* calls;
+  template <typename... Args>
+  bool operator()(const Args&... args) const {
+    ++*calls;
+    return f(args...);
+  }
+};
+template <typename F>
+Counted<F> Count(F f, std::size_t* calls) {
+  return Counted<F>{f, calls};
+}
+
+// One operation of the script with its arguments, drawn once and applied to
+// both pairs of containers alike. Positions and counts are drawn against
+// the lists as they are before the operation.
+struct Step {
+  int op = 0;
+  int form = 0;  // which overload or variant
+  std::size_t p = 0;
+  std::size_t q = 0;
+  std::size_t r = 0;
+  std::int32_t v = 0;
+  std::int32_t w = 0;
+  std::vector<std::int32_t> values;
+};
+
+enum Op {
+  kPushBack,
+  kPushFront,
+  kPopBack,
+  kPopFront,
+  kEmplaceEnd,
+  kInsertOne,
+  kInsertCopies,
+  kInsertRange,
+  kErase,
+  kEraseRange,
+  kClear,
+  kResize,
+  kSpliceAll,
+  kSpliceOne,
+  kSpliceRange,
+  kRemove,
+  kRemoveIf,
+  kUnique,
+  kSort,
+  kMerge,
+  kReverse,
+  kAssign,
+  kCopyAssign,
+  kMoveTemporary,
+  kMoveAssign,
+  kMoveOut,
+  kSwap,
+  kWrite,
+  kHold,
+  kCompare,
+  kRead,
+  kConstruct,
+  kBulk,
+  kOperations
+};
+
+// What an operation gave back: iterators as positions, counts, values and
+// truths, in the order it gave them. The two containers must agree on it.
+using Seen = std::vector<std::int64_t>;
+
+// Whether the free erase() and erase_if() are there to be called on both
+// containers: std::list's come with C++20.
+#if defined(__cpp_lib_erase_if)
+inline constexpr bool kFreeErase = true;
+#else
+inline constexpr bool kFreeErase = false;
+#endif
+
+template <typename L>
+auto At(L& list, std::size_t index) {
+  return std::next(list.begin(), static_cast<std::ptrdiff_t>(index));
+}
+template <typename L>
+std::int64_t Index(const L& list, typename L::const_iterator it) {
+  return std::distance(list.cbegin(), it);
+}
+template <typename L>
+std::size_t Length(const L& list) {
+  return static_cast<std::size_t>(std::distance(list.begin(), list.end()));
+}
+template <typename L>
+bool InOrder(const L& list, bool (*before)(std::int32_t, std::int32_t)) {
+  return std::is_sorted(list.begin(), list.end(), before);
+}
+
+// Records how many elements call() erased, from the length before and
+// after: std::list's remove() and unique() give nothing back in C++17.
+// Where call() gives a count, it must be that one.
+template <typename L, typename Call>
+void Erased(Seen& seen, const L& list, Call call) {
+  const std::size_t before = Length(list);
+  if constexpr (std::is_void_v<decltype(call())>) {
+    call();
+    seen.push_back(static_cast<std::int64_t>(before - Length(list)));
+  } else {
+    const std::size_t got = call();
+    const std::size_t erased = before - Length(list);
+    seen.push_back(got == erased ? static_cast<std::int64_t>(erased) : -1);
+  }
+}
+
+// A pseudo-random run of values, the same for both containers.
+inline std::vector<std::int32_t> Run(std::uint32_t state, std::size_t n) {
+  std::vector<std::int32_t> run(n);
+  for (std::int32_t& value : run) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    value = static_cast<std::int32_t>(state);
+  }
+  return run;
+}
+
+// The one body of code that applies a step to x and y, for List and for
+// std::list alike. `comparisons` counts the calls of the order sort(comp)
+// was given.
+template <typename L>
+Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
+  Seen seen;
+  const auto mark = [&seen](std::int64_t value) { seen.push_back(value); };
+  const std::int32_t v = s.v;
+  switch (s.op) {
+    case kPushBack:
+    case kPushFront: {
+      const bool back = s.op == kPushBack;
+      if (s.form == 0) {
+        back ? x.push_back(v) : x.push_front(v);
+      } else if (s.form == 1 || x.empty()) {
+        back ? x.push_back(std::int32_t{v}) : x.push_front(std::int32_t{v});
+      } else {
+        // An element of the list itself.
+        back ? x.push_back(x.front()) : x.push_front(x.back());
+      }
+      break;
+    }
+    case kPopBack:
+      if (!x.empty()) {
+        x.pop_back();
+      }
+      break;
+    case kPopFront:
+      if (!x.empty()) {
+        x.pop_front();
+      }
+      break;
+    case kEmplaceEnd:
+      if (s.form == 0) {
+        mark(&x.emplace_front(v) == &x.front());
+      } else if (s.form == 1) {
+        mark(&x.emplace_back(v) == &x.back());
+      } else {
+        mark(x.emplace_back());
+      }
+      break;
+    case kInsertOne: {
+      const auto pos = At(x, s.p);
+      if (s.form == 0) {
+        mark(Index(x, x.insert(pos, v)));
+      } else if (s.form == 1) {
+        mark(Index(x, x.insert(pos, std::int32_t{v})));
+      } else if (s.form == 2 || x.empty()) {
+        mark(Index(x, x.emplace(pos, v)));
+      } else {
+        mark(Index(x, x.insert(pos, *At(x, s.q))));
+      }
+      break;
+    }
+    case kInsertCopies: {
+      const auto pos = At(x, s.p);
+      const std::int32_t& value = s.form == 0 || x.empty() ? v : x.back();
+      mark(Index(x, x.insert(pos, s.q, value)));
+      break;
+    }
+    case kInsertRange: {
+      const auto pos = At(x, s.p);
+      switch (s.form) {
+        case 0:
+          mark(Index(x, x.insert(pos, s.values.begin(), s.values.end())));
+          break;
+        case 1: {
+          std::istringstream text(Spaced(s.values));  // a single pass
+          mark(Index(x, x.insert(pos, std::istream_iterator<std::int32_t>(text),
+                                 std::istream_iterator<std::int32_t>())));
+          break;
+        }
+        case 2:
+          mark(Index(x, x.insert(pos, At(y, s.q), At(y, s.r))));
+          break;
+        case 3:
+          // The list's own range, which may hold pos itself.
+          mark(Index(x, x.insert(pos, At(x, s.q), At(x, s.r))));
+          break;
+        default:
+          mark(Index(x, x.insert(pos, {v, s.w})));
+      }
+      break;
+    }
+    case kErase:
+      if (!x.empty()) {
+        mark(Index(x, x.erase(At(x, s.p))));
+      }
+      break;
+    case kEraseRange:
+      mark(Index(x, x.erase(At(x, s.q), At(x, s.r))));
+      break;
+    case kClear:
+      x.clear();
+      break;
+    case kResize:
+      if (s.form == 0) {
+        x.resize(s.q);
+      } else if (s.form == 1 || x.empty()) {
+        x.resize(s.q, v);
+      } else {
+        x.resize(s.q, x.back());
+      }
+      break;
+    case kSpliceAll:
+      if (s.form == 0) {
+        x.splice(At(x, s.p), y);
+      } else {
+        x.splice(At(x, s.p), std::move(y));
+      }
+      break;
+    case kSpliceOne: {
+      // form: bit 0 from x itself, bit 1 an rvalue list.
+      L& from = s.form % 2 == 1 ? x : y;
+      if (from.empty()) {
+        break;
+      }
+      const auto it = At(from, s.q);
+      if (s.form / 2 == 0) {
+        x.splice(At(x, s.p), from, it);
+      } else {
+        x.splice(At(x, s.p), std::move(from), it);
+      }
+      break;
+    }
+    case kSpliceRange: {
+      L& from = s.form % 2 == 1 ? x : y;
+      const auto first = At(from, s.q);
+      const auto last = At(from, s.r);
+      if (s.form / 2 == 0) {
+        x.splice(At(x, s.p), from, first, last);
+      } else {
+        x.splice(At(x, s.p), std::move(from), first, last);
+      }
+      break;
+    }
+    case kRemove:
+      if (s.form == 1 && !x.empty()) {
+        // A reference to an element that goes.
+        Erased(seen, x, [&] { return x.remove(x.front()); });
+      } else if (s.form < 2 || !kFreeErase) {
+        Erased(seen, x, [&] { return x.remove(v); });
+      } else {
+#if defined(__cpp_lib_erase_if)
+        // The second compares as a double, as given: equal to no element.
+        s.form == 2 ? Erased(seen, x, [&] { return erase(x, v); })
+                    : Erased(seen, x, [&] { return erase(x, v + 0.5); });
+#endif
+      }
+      break;
+    case kRemoveIf: {
+      std::size_t calls = 0;
+      const auto below = Count([v](std::int32_t e) { return e < v; }, &calls);
+      if (s.form == 1 && !x.empty()) {
+        // The predicate refers to an element that goes.
+        const std::int32_t& first = x.front();
+        const auto same =
+            Count([&first](std::int32_t e) { return e == first; }, &calls);
+        Erased(seen, x, [&] { return x.remove_if(same); });
+      } else if (s.form < 2 || !kFreeErase) {
+        Erased(seen, x, [&] { return x.remove_if(below); });
+      } else {
+#if defined(__cpp_lib_erase_if)
+        Erased(seen, x, [&] { return erase_if(x, below); });
+#endif
+      }
+      mark(static_cast<std::int64_t>(calls));  // once for every element
+      break;
+    }
+    case kUnique: {
+      std::size_t calls = 0;
+      switch (s.form) {
+        case 0:
+          Erased(seen, x, [&] { return x.unique(); });
+          break;
+        case 1:
+          Erased(seen, x, [&] { return x.unique(Count(Near, &calls)); });
+          break;
+        case 2:
+          Erased(seen, x, [&] { return x.unique(Count(Follows, &calls)); });
+          break;
+        default: {
+          if (x.empty()) {
+            break;
+          }
+          // The predicate refers to an element that may go.
+          const std::int32_t& last = x.back();
+          const auto same = [&last](std::int32_t, std::int32_t e) {
+            return e == last;
+          };
+          Erased(seen, x, [&] { return x.unique(Count(same, &calls)); });
+        }
+      }
+      mark(static_cast<std::int64_t>(calls));  // once for every pair
+      break;
+    }
+    case kSort:
+      switch (s.form) {
+        case 0:
+          x.sort();
+          break;
+        case 1:
+          x.sort(Count(std::greater<>(), &comparisons));
+          break;
+        default:
+          x.sort(Count(ByKey, &comparisons));
+      }
+      break;
+    case kMerge: {
+      // Both sorted by one order first, as merge() requires.
+      std::size_t calls = 0;
+      const std::size_t n = Length(x) + Length(y);
+      switch (s.form) {
+        case 0:
+        case 1:
+          x.sort();
+          y.sort();
+          s.form == 0 ? x.merge(y) : x.merge(std::move(y));
+          break;
+        case 2:
+          x.sort(std::greater<>());
+          y.sort(std::greater<>());
+          x.merge(y, Count(std::greater<>(), &calls));
+          break;
+        case 3:
+          x.sort(ByKey);
+          y.sort(ByKey);
+          x.merge(std::move(y), Count(ByKey, &calls));
+          break;
+        default:
+          x.sort(ByKey);
+          x.merge(x, Count(ByKey, &calls));  // nothing to do
+      }
+      // At most one comparison fewer than there are elements.
+      mark(calls <= (n == 0 ? 0 : n - 1));
+      break;
+    }
+    case kReverse:
+      x.reverse();
+      break;
+    case kAssign:
+      switch (s.form) {
+        case 0:
+          x.assign(s.q, v);
+          break;
+        case 1:
+          x.empty() ? x.assign(s.q, v) : x.assign(s.q, x.front());
+          break;
+        case 2:
+          x.assign(s.values.begin(), s.values.end());
+          break;
+        case 3: {
+          std::istringstream text(Spaced(s.values));
+          x.assign(std::istream_iterator<std::int32_t>(text),
+                   std::istream_iterator<std::int32_t>());
+          break;
+        }
+        case 4:
+          x.assign(At(y, s.q), At(y, s.r));
+          break;
+        case 5:
+          x.assign(At(x, s.q), At(x, s.r));  // the list's own range
+          break;
+        case 6:
+          x.assign({v, s.w, v});
+          break;
+        default:
+          x = {v, s.w};
+      }
+      break;
+    case kCopyAssign:
+      if (s.form == 0) {
+        x = y;
+      } else {
+        const L& same = x;
+        x = same;
+      }
+      break;
+    case kMoveTemporary:
+      x = L(y);
+      break;
+    case kMoveAssign:
+      x = std::move(y);
+      y.clear();  // a moved-from std::list holds what it holds
+      break;
+    case kMoveOut: {
+      {
+        L taken(std::move(x));
+        y = std::move(taken);
+      }
+      x.clear();
+      break;
+    }
+    case kSwap:
+      if (s.form == 0) {
+        x.swap(y);
+      } else if (s.form == 1) {
+        swap(x, y);
+      } else {
+        std::swap(x, y);
+      }
+      break;
+    case kWrite:
+      if (x.empty()) {
+        break;
+      }
+      switch (s.form) {
+        case 0:
+          x.front() = v;
+          break;
+        case 1:
+          x.back() = v;
+          break;
+        case 2:
+          *At(x, s.p) = v;
+          break;
+        default:
+          *std::next(x.rbegin(), static_cast<std::ptrdiff_t>(s.p)) = v;
+      }
+      break;
+    case kHold:
+      break;  // the runner's own
+    case kCompare:
+      mark(x == y);
+      mark(x != y);
+      mark(x < y);
+      mark(x <= y);
+      mark(x > y);
+      mark(x >= y);
+#if defined(__cpp_lib_three_way_comparison)
+      mark((x <=> y) < 0);
+      mark((x <=> y) == 0);
+#endif
+      break;
+    case kRead: {
+      const L& cx = x;
+      if (!cx.empty()) {
+        mark(cx.front());
+        mark(cx.back());
+        mark(x.front());
+        mark(x.back());
+      }
+      mark(std::distance(cx.cbegin(), cx.cend()));
+      // Backwards, writable and read-only.
+      for (auto it = x.rbegin(); it != x.rend(); ++it) {
+        mark(*it);
+      }
+      for (auto it = cx.crbegin(); it != cx.crend(); ++it) {
+        mark(*it);
+      }
+      mark(std::equal(cx.rbegin(), cx.rend(), x.crbegin(), x.crend()));
+      mark(cx.empty());
+#if __cplusplus < 202002L
+      // libstdc++'s figure; it doubles in C++20.
+      mark(static_cast<std::int64_t>(cx.max_size()));
+#endif
+      break;
+    }
+    case kConstruct:
+      switch (s.form) {
+        case 0:
+          x = L(s.q);
+          break;
+        case 1:
+          x = L(s.q, v);
+          break;
+        case 2:
+          x = L(s.values.begin(), s.values.end());
+          break;
+        case 3:
+          x = L{v, s.w};
+          break;
+        default: {
+          const L copy(y);
+          L moved(std::move(x));
+          x = copy;
+        }
+      }
+      break;
+    default: {
+      // Long enough for sort() to take its other path.
+      const std::vector<std::int32_t> run = Run(v | 1U, s.q);
+      x.insert(x.end(), run.begin(), run.end());
+    }
+  }
+  return seen;
 }
 
 class Runner {
@@ -79,19 +616,40 @@ class Runner {
   // Applies the next operation of the script. Returns what was found wrong
   // after it, or nothing.
   std::string step(Script& script) {
-    int op = script.byte() % (kOperations + 8);
-    const int t = script.byte() % 2;
-    if (op >= kOperations) {
-      // Growing and holding more often than the rest keeps the lists long
-      // enough for sort and merge to matter, and iterators held.
-      op = op < kOperations + 3 ? 7 : op < kOperations + 6 ? 6 : 29;
+    const int t = script.coin() ? 0 : 1;
+    const Step s = draw(script, t);
+    forget(s, t);
+    std::size_t list_comparisons = 0;
+    std::size_t model_comparisons = 0;
+    const bool was_in_order =
+        s.op == kSort && s.form != 0 &&
+        InOrder(models_[t], s.form == 1 ? Greater : ByKey);
+    const std::size_t n = models_[t].size();
+    const Seen got = Apply(s, lists_[t], lists_[1 - t], list_comparisons);
+    const Seen expected =
+        Apply(s, models_[t], models_[1 - t], model_comparisons);
+    follow(s, t);
+    if (got != expected) {
+      return "operation " + std::to_string(s.op) + " form " +
+             std::to_string(s.form) + " gave back other results";
     }
-    if (models_[0].size() + models_[1].size() > kLongest) {
-      op = kShrink;  // keeps the checks after each step cheap
+    if (was_in_order && list_comparisons > (n == 0 ? 0 : n - 1)) {
+      return "sort(comp) of a list in order made " +
+             std::to_string(list_comparisons) + " comparisons";
     }
-    const std::string wrong = apply(op, lists_[t], models_[t], lists_[1 - t],
-                                    models_[1 - t], t, script);
-    return wrong.empty() ? check() : wrong;
+    if (s.op == kHold) {
+      hold(s, t);
+    }
+    if (s.op == kRead) {
+      CapturedOutput captured;
+      std::ostream out(&captured);
+      lists_[t].print(out);
+      if (captured.str() != Spaced(models_[t]) + '\n' ||
+          captured.flushes != 1) {
+        return "print()";
+      }
+    }
+    return check();
   }
 
   // Everything that must hold between two steps.
@@ -107,13 +665,17 @@ class Runner {
       }
     }
     for (const Held& held : held_) {
+      if (held.end_of >= 0) {
+        if (held.it != lists_[held.end_of].end()) {
+          return "a held end() left its ring";
+        }
+        continue;
+      }
       const auto [i, index] = locate(held.model);
       if (i < 0) {
         return "a held iterator's element is gone from the model";
       }
-      if (std::next(lists_[i].begin(), static_cast<std::ptrdiff_t>(index)) !=
-              List::iterator(held.it) ||
-          *held.it != *held.model) {
+      if (At(lists_[i], index) != held.it || *held.it != *held.model) {
         return "a held iterator left its element";
       }
     }
@@ -121,14 +683,116 @@ class Runner {
   }
 
  private:
-  static constexpr int kOperations = 32;
-  static constexpr int kShrink = 11;  // erase of a range
-  static constexpr std::size_t kLongest = 96;
+  static constexpr std::size_t kLongest = 1500;  // elements in both lists
+  static constexpr std::size_t kHeld = 6;
 
+  // An iterator held across steps: on an element, with the model's iterator
+  // on the same element, or end() of the ring that list end_of now holds.
   struct Held {
     List::iterator it;
     Model::iterator model;
+    int end_of = -1;
   };
+
+  static bool Greater(std::int32_t a, std::int32_t b) { return a > b; }
+
+  // Draws the next operation and its arguments for list t, against the
+  // lengths of the lists as they are.
+  Step draw(Script& script, int t) const {
+    Step s;
+    const std::size_t n = models_[t].size();
+    const std::size_t m = models_[1 - t].size();
+    const int drawn = script.byte() % (kOperations + 8);
+    // Growing and holding more often than the rest keeps the lists long
+    // enough for sort and merge to matter, and iterators held; a bulk of
+    // values, rarer, makes them long enough for sort()'s radix sort.
+    s.op = drawn < kOperations       ? drawn
+           : drawn < kOperations + 3 ? kInsertRange
+           : drawn < kOperations + 6 ? kInsertCopies
+                                     : kHold;
+    if (s.op == kBulk && script.byte() % 4 != 0) {
+      s.op = kRead;
+    }
+    if (n + m > kLongest) {
+      s.op = kEraseRange;  // keeps the checks after each step cheap
+    }
+    s.form = script.byte() % 8;
+    s.v = script.value();
+    s.w = script.value();
+    s.p = script.upto(n);
+    switch (s.op) {
+      case kInsertOne:
+        s.form %= 4;
+        s.q = n == 0 ? 0 : script.upto(n - 1);
+        break;
+      case kInsertCopies:
+        s.form %= 2;
+        s.q = script.upto(7);
+        break;
+      case kInsertRange:
+        s.form %= 5;
+        s.values = script.values(7);
+        draw_range(script, s, s.form == 2 ? m : n);
+        break;
+      case kErase:
+        s.p = n == 0 ? 0 : script.upto(n - 1);
+        break;
+      case kEraseRange:
+        draw_range(script, s, n);
+        break;
+      case kResize:
+        s.form %= 3;
+        s.q = script.upto(n + 3);
+        break;
+      case kSpliceOne: {
+        s.form %= 4;
+        const std::size_t from = s.form % 2 == 1 ? n : m;
+        s.q = from == 0 ? 0 : script.upto(from - 1);
+        break;
+      }
+      case kSpliceRange: {
+        // The position lies outside the range moved.
+        s.form %= 4;
+        const bool within = s.form % 2 == 1;
+        draw_range(script, s, within ? n : m);
+        if (within) {
+          s.p = script.upto(n - (s.r - s.q));
+          if (s.p >= s.q) {
+            s.p += s.r - s.q;
+          }
+        }
+        break;
+      }
+      case kAssign:
+        s.values = script.values(n + 2);
+        s.q = script.upto(n + 2);
+        draw_range(script, s, s.form == 4 ? m : n);
+        break;
+      case kWrite:
+        s.form %= 4;
+        s.p = n == 0 ? 0 : script.upto(n - 1);
+        break;
+      case kConstruct:
+        s.form %= 5;
+        s.q = script.upto(5);
+        s.values = script.values(5);
+        break;
+      case kMerge:
+        s.form %= 5;
+        break;
+      case kBulk:
+        s.q = std::size_t{512} + script.upto(200);
+        break;
+      default:
+        s.form %= 4;
+    }
+    return s;
+  }
+
+  static void draw_range(Script& script, Step& s, std::size_t length) {
+    s.q = script.upto(length);
+    s.r = s.q + script.upto(length - s.q);
+  }
 
   // Which list holds the model element `m`, and where; -1 if neither.
   [[nodiscard]] std::pair<int, std::size_t> locate(Model::iterator m) const {
@@ -144,449 +808,148 @@ class Runner {
     return {-1, 0};
   }
 
-  // Stops holding the iterators of list t whose element, at `index`, the
-  // next operation erases.
-  template <typename Dies>
-  void forget(int t, Dies dies) {
-    std::erase_if(held_, [&](const Held& held) {
-      const auto [i, index] = locate(held.model);
-      return i == t && dies(index, *held.model);
-    });
-  }
-  void forget_all(int t) {
-    forget(t, [](std::size_t, std::int32_t) { return true; });
-  }
-
-  // Where an iterator returned by an operation on `list` stands, next to
-  // the model's.
-  static std::string same_place(const List& list, List::const_iterator it,
-                                const Model& model, Model::const_iterator m) {
-    const auto expected = std::distance(model.begin(), m);
-    List::const_iterator walk = list.begin();
-    for (std::ptrdiff_t i = 0; i < expected; ++i) {
-      if (walk == list.end()) {
-        return "returned iterator out of the list";
-      }
-      ++walk;
-    }
-    return walk == it ? "" : "returned iterator at the wrong place";
-  }
-
-  static std::string same_count(std::size_t got, std::size_t expected) {
-    return got == expected ? ""
-                           : "counted " + std::to_string(got) + ", not " +
-                                 std::to_string(expected);
-  }
-
-  static List::iterator at(List& list, std::size_t index) {
-    return std::next(list.begin(), static_cast<std::ptrdiff_t>(index));
-  }
-  static Model::iterator at(Model& model, std::size_t index) {
-    return std::next(model.begin(), static_cast<std::ptrdiff_t>(index));
-  }
-
-  std::string apply(int op, List& x, Model& mx, List& y, Model& my, int t,
-                    Script& script) {
+  // Stops holding the iterators whose element the step erases, and the
+  // end() of a ring the step releases.
+  void forget(const Step& s, int t) {
+    const Model& mx = models_[t];
     const std::size_t n = mx.size();
-    switch (op) {
-      case 0: {
-        const std::int32_t v = script.value();
-        x.push_back(v);
-        mx.push_back(v);
-        return "";
+    std::vector<bool> dies(n, false);
+    bool all = false;
+    bool others = false;  // all of the other list's elements
+    bool end_dies = false;
+    const auto each = [&](auto doomed) {
+      std::size_t i = 0;
+      for (const std::int32_t e : mx) {
+        dies[i] = doomed(i, e);
+        ++i;
       }
-      case 1: {
-        const std::int32_t v = script.value();
-        x.push_front(v);
-        mx.push_front(v);
-        return "";
-      }
-      case 2:
-        forget(t, [n](std::size_t i, std::int32_t) { return i + 1 == n; });
-        x.pop_back();
-        if (n != 0) {
-          mx.pop_back();
-        }
-        return "";
-      case 3:
-        forget(t, [](std::size_t i, std::int32_t) { return i == 0; });
-        x.pop_front();
-        if (n != 0) {
-          mx.pop_front();
-        }
-        return "";
-      case 4: {
-        const std::int32_t v = script.value();
-        const bool front = script.byte() % 2 == 0;
-        if (front) {
-          mx.emplace_front(v);
-          return &x.emplace_front(v) == &x.front() ? "" : "emplace_front()";
-        }
-        mx.emplace_back(v);
-        return &x.emplace_back(v) == &x.back() ? "" : "emplace_back()";
-      }
-      case 5: {
-        const std::size_t p = script.upto(n);
-        const std::int32_t v = script.value();
-        const bool emplace = script.byte() % 2 == 0;
-        const auto got =
-            emplace ? x.emplace(at(x, p), v) : x.insert(at(x, p), v);
-        const auto expected = mx.insert(at(mx, p), v);
-        return same_place(x, got, mx, expected);
-      }
-      case 6: {
-        const std::size_t p = script.upto(n);
-        const std::size_t count = script.upto(7);
-        const std::int32_t v = script.value();
-        const auto got = x.insert(at(x, p), count, v);
-        return same_place(x, got, mx, mx.insert(at(mx, p), count, v));
-      }
-      case 7: {
-        const std::size_t p = script.upto(n);
-        const std::vector<std::int32_t> values = script.values(7);
-        if (script.byte() % 2 == 0) {
-          const auto got = x.insert(at(x, p), values.begin(), values.end());
-          return same_place(x, got, mx,
-                            mx.insert(at(mx, p), values.begin(), values.end()));
-        }
-        // A single-pass range.
-        std::istringstream in(Spaced(values));
-        const auto got =
-            x.insert(at(x, p), std::istream_iterator<std::int32_t>(in),
-                     std::istream_iterator<std::int32_t>());
-        return same_place(x, got, mx,
-                          mx.insert(at(mx, p), values.begin(), values.end()));
-      }
-      case 8: {
-        const std::size_t p = script.upto(n);
-        const std::int32_t v = script.value();
-        const std::int32_t w = script.value();
-        const auto got = x.insert(at(x, p), {v, w});
-        return same_place(x, got, mx, mx.insert(at(mx, p), {v, w}));
-      }
-      case 9: {
-        if (n == 0) {
-          return "";
-        }
-        const std::size_t p = script.upto(n - 1);
-        forget(t, [p](std::size_t i, std::int32_t) { return i == p; });
-        const auto got = x.erase(at(x, p));
-        return same_place(x, got, mx, mx.erase(at(mx, p)));
-      }
-      case 11: {
-        const std::size_t first = script.upto(n);
-        const std::size_t last = first + script.upto(n - first);
-        forget(t, [first, last](std::size_t i, std::int32_t) {
-          return first <= i && i < last;
+    };
+    switch (s.op) {
+      case kPopBack:
+        each([n](std::size_t i, std::int32_t) { return i + 1 == n; });
+        break;
+      case kPopFront:
+        each([](std::size_t i, std::int32_t) { return i == 0; });
+        break;
+      case kErase:
+        each([&s](std::size_t i, std::int32_t) { return i == s.p; });
+        break;
+      case kEraseRange:
+        each([&s](std::size_t i, std::int32_t) { return s.q <= i && i < s.r; });
+        break;
+      case kResize:
+        each([&s](std::size_t i, std::int32_t) { return i >= s.q; });
+        break;
+      case kRemove: {
+        const bool front = s.form == 1 && n != 0;
+        const bool nothing = s.form == 3 && kFreeErase;
+        const std::int32_t value = front ? mx.front() : s.v;
+        each([&](std::size_t, std::int32_t e) {
+          return !nothing && e == value;
         });
-        const auto got = x.erase(at(x, first), at(x, last));
-        return same_place(x, got, mx, mx.erase(at(mx, first), at(mx, last)));
+        break;
       }
-      case 10:
-        forget_all(t);
-        x.clear();
-        mx.clear();
-        return "";
-      case 12: {
-        const std::size_t size = script.upto(n + 3);
-        forget(t, [size](std::size_t i, std::int32_t) { return i >= size; });
-        if (script.byte() % 2 == 0) {
-          x.resize(size);
-          mx.resize(size);
-        } else {
-          const std::int32_t v = script.value();
-          x.resize(size, v);
-          mx.resize(size, v);
+      case kRemoveIf: {
+        const bool front = s.form == 1 && n != 0;
+        const std::int32_t first = front ? mx.front() : 0;
+        each([&](std::size_t, std::int32_t e) {
+          return front ? e == first : e < s.v;
+        });
+        break;
+      }
+      case kUnique: {
+        if (n == 0) {
+          break;
         }
-        return "";
-      }
-      case 13: {
-        const std::size_t p = script.upto(n);
-        if (script.byte() % 2 == 0) {
-          x.splice(at(x, p), y);
-          mx.splice(at(mx, p), my);
-        } else {
-          x.splice(at(x, p), std::move(y));
-          mx.splice(at(mx, p), std::move(my));
-        }
-        return "";
-      }
-      case 14: {
-        // One element, from the other list or from within this one.
-        const bool within = script.byte() % 2 == 0;
-        List& from = within ? x : y;
-        Model& mfrom = within ? mx : my;
-        if (mfrom.empty()) {
-          return "";
-        }
-        const std::size_t i = script.upto(mfrom.size() - 1);
-        const std::size_t p = script.upto(n);
-        x.splice(at(x, p), from, at(from, i));
-        mx.splice(at(mx, p), mfrom, at(mfrom, i));
-        return "";
-      }
-      case 15: {
-        // A range, from the other list or from within this one, where the
-        // position lies outside it.
-        const bool within = script.byte() % 2 == 0;
-        List& from = within ? x : y;
-        Model& mfrom = within ? mx : my;
-        const std::size_t first = script.upto(mfrom.size());
-        const std::size_t last = first + script.upto(mfrom.size() - first);
-        std::size_t p = script.upto(within ? n - (last - first) : n);
-        if (within && p >= first) {
-          p += last - first;
-        }
-        if (script.byte() % 2 == 0) {
-          x.splice(at(x, p), from, at(from, first), at(from, last));
-        } else {
-          x.splice(at(x, p), std::move(from), at(from, first), at(from, last));
-        }
-        mx.splice(at(mx, p), mfrom, at(mfrom, first), at(mfrom, last));
-        return "";
-      }
-      case 16: {
-        const std::int32_t v = script.value();
-        forget(t, [v](std::size_t, std::int32_t e) { return e == v; });
-        const bool free = script.byte() % 2 == 0;
-        const std::size_t got = free ? erase(x, v) : x.remove(v);
-        return same_count(got, mx.remove(v));
-      }
-      case 17: {
-        const std::int32_t v = script.value();
-        const auto below = [v](std::int32_t e) { return e < v; };
-        forget(t, [&](std::size_t, std::int32_t e) { return below(e); });
-        const bool free = script.byte() % 2 == 0;
-        const std::size_t got = free ? erase_if(x, below) : x.remove_if(below);
-        return same_count(got, mx.remove_if(below));
-      }
-      case 18: {
-        const bool near = script.byte() % 2 == 0;
-        // The elements unique() erases: those that match the last one kept.
-        std::vector<bool> erased(n, false);
+        const std::int32_t last = mx.back();
+        const auto same = [&](std::int32_t kept, std::int32_t e) {
+          switch (s.form) {
+            case 0:
+              return kept == e;
+            case 1:
+              return Near(kept, e);
+            case 2:
+              return Follows(kept, e);
+            default:
+              return e == last;
+          }
+        };
         auto kept = mx.begin();
         std::size_t i = 0;
         for (auto it = mx.begin(); it != mx.end(); ++it, ++i) {
-          if (it != kept && (near ? Near(*kept, *it) : *kept == *it)) {
-            erased[i] = true;
+          if (it != kept && same(*kept, *it)) {
+            dies[i] = true;
           } else {
             kept = it;
           }
         }
-        forget(t, [&erased](std::size_t e, std::int32_t) { return erased[e]; });
-        if (near) {
-          const std::size_t got = x.unique(Near);
-          return same_count(got, mx.unique(Near));
-        }
-        const std::size_t got = x.unique();
-        return same_count(got, mx.unique());
+        break;
       }
-      case 19:
-        switch (script.byte() % 3) {
-          case 0:
-            x.sort();
-            mx.sort();
-            break;
-          case 1:
-            x.sort(std::greater<>());
-            mx.sort(std::greater<>());
-            break;
-          default:
-            x.sort(ByKey);
-            mx.sort(ByKey);
-        }
-        return "";
-      case 20: {
-        // Both lists sorted by one order first, as merge() requires.
-        const bool self = script.byte() % 8 == 0;
-        const bool rvalue = script.byte() % 2 == 0;
-        switch (script.byte() % 3) {
-          case 0:
-            x.sort();
-            y.sort();
-            mx.sort();
-            my.sort();
-            if (self) {
-              x.merge(x);
-              mx.merge(mx);
-            } else if (rvalue) {
-              x.merge(std::move(y));
-              mx.merge(std::move(my));
-            } else {
-              x.merge(y);
-              mx.merge(my);
-            }
-            break;
-          case 1:
-            x.sort(std::greater<>());
-            y.sort(std::greater<>());
-            mx.sort(std::greater<>());
-            my.sort(std::greater<>());
-            x.merge(y, std::greater<>());
-            mx.merge(my, std::greater<>());
-            break;
-          default:
-            x.sort(ByKey);
-            y.sort(ByKey);
-            mx.sort(ByKey);
-            my.sort(ByKey);
-            if (rvalue) {
-              x.merge(std::move(y), ByKey);
-              mx.merge(std::move(my), ByKey);
-            } else {
-              x.merge(y, ByKey);
-              mx.merge(my, ByKey);
-            }
-        }
-        return "";
-      }
-      case 21:
-        x.reverse();
-        mx.reverse();
-        return "";
-      case 22: {
-        forget_all(t);
-        const std::vector<std::int32_t> values = script.values(n + 2);
-        const std::int32_t v = values.empty() ? 0 : values.front();
-        switch (script.byte() % 5) {
-          case 0:
-            x.assign(values.size(), v);
-            mx.assign(values.size(), v);
-            break;
-          case 1:
-            x.assign(values.begin(), values.end());
-            mx.assign(values.begin(), values.end());
-            break;
-          case 2: {
-            std::istringstream in(Spaced(values));
-            x.assign(std::istream_iterator<std::int32_t>(in),
-                     std::istream_iterator<std::int32_t>());
-            mx.assign(values.begin(), values.end());
-            break;
-          }
-          case 3:
-            x.assign({v, 1, v});
-            mx.assign({v, 1, v});
-            break;
-          default:
-            x = {v, 2};
-            mx = {v, 2};
-        }
-        return "";
-      }
-      case 23:
-        forget_all(t);
-        if (script.byte() % 4 == 0) {
-          const List& same = x;
-          // cppcheck-suppress selfAssignment ; assigning a list to itself
-          x = same;
-        } else {
-          x = y;
-          mx = my;
-        }
-        return "";
-      case 24:
-        forget_all(t);
-        x = List(y);
-        mx = Model(my);
-        return "";
-      case 25:
-        forget_all(t);
-        x = std::move(y);
-        mx = std::move(my);
-        my.clear();
-        return "";
-      case 26: {
-        // Leaves x with no ring of its own: y takes over its elements.
-        forget_all(1 - t);
-        {
-          List taken(std::move(x));
-          y = std::move(taken);
-        }
-        Model taken(std::move(mx));
-        my = std::move(taken);
-        mx.clear();
-        return "";
-      }
-      case 27:
-        switch (script.byte() % 3) {
-          case 0:
-            x.swap(y);
-            break;
-          case 1:
-            swap(x, y);
-            break;
-          default:
-            std::swap(x, y);
-        }
-        mx.swap(my);
-        return "";
-      case 28: {
-        if (n == 0) {
-          return "";
-        }
-        const std::int32_t v = script.value();
-        switch (script.byte() % 3) {
-          case 0:
-            x.front() = v;
-            mx.front() = v;
-            break;
-          case 1:
-            x.back() = v;
-            mx.back() = v;
-            break;
-          default: {
-            const std::size_t p = script.upto(n - 1);
-            *at(x, p) = v;
-            *at(mx, p) = v;
-          }
-        }
-        return "";
-      }
-      case 29: {
-        if (n == 0 || held_.size() >= 6) {
-          return "";
-        }
-        const std::size_t p = script.upto(n - 1);
-        held_.push_back({at(x, p), at(mx, p)});
-        return "";
-      }
-      case 30:
-        return compare(x, mx, y, my);
+      case kAssign:
+      case kCopyAssign:
+        all = true;
+        break;
+      case kClear:
+        all = true;
+        break;
+      case kConstruct:
+      case kMoveTemporary:
+        all = true;
+        end_dies = true;
+        break;
+      case kMoveAssign:
+        all = true;
+        break;
+      case kMoveOut:
+        others = true;
+        break;
       default:
-        return read(x, mx);
+        break;
+    }
+    std::vector<Held> kept;
+    for (const Held& held : held_) {
+      if (held.end_of >= 0) {
+        const bool ring_goes = (held.end_of == t && end_dies) ||
+                               (held.end_of == 1 - t && s.op == kMoveOut);
+        if (!ring_goes) {
+          kept.push_back(held);
+        }
+        continue;
+      }
+      const auto [i, index] = locate(held.model);
+      const bool goes =
+          (i == t && (all || dies[index])) || (i == 1 - t && others);
+      if (!goes) {
+        kept.push_back(held);
+      }
+    }
+    held_ = kept;
+  }
+
+  // Moves the held end() iterators along with their rings.
+  void follow(const Step& s, int t) {
+    for (Held& held : held_) {
+      if (held.end_of < 0) {
+        continue;
+      }
+      const bool swaps = s.op == kSwap || s.op == kMoveAssign;
+      if (swaps || (s.op == kMoveOut && held.end_of == t)) {
+        held.end_of = 1 - held.end_of;
+      }
     }
   }
 
-  static std::string compare(const List& x, const Model& mx, const List& y,
-                             const Model& my) {
-    if ((x == y) != (mx == my) || (x != y) != (mx != my) ||
-        (x < y) != (mx < my) || (x <= y) != (mx <= my) ||
-        (x > y) != (mx > my) || (x >= y) != (mx >= my) ||
-        (x <=> y) != (mx <=> my)) {
-      return "comparison disagrees";
+  // Holds an iterator of list t: on the element at s.p, or its end() when
+  // s.p is past the last element and the list has a ring.
+  void hold(const Step& s, int t) {
+    if (held_.size() >= kHeld) {
+      return;
     }
-    return "";
-  }
-
-  // What a reader sees: both ends, the count, reverse iteration and print().
-  static std::string read(const List& x, const Model& mx) {
-    if (!mx.empty() && (x.front() != mx.front() || x.back() != mx.back())) {
-      return "front() or back()";
+    if (s.p < models_[t].size()) {
+      held_.push_back({At(lists_[t], s.p), At(models_[t], s.p)});
+    } else if (ListProbe::sentinel_cell(lists_[t]) != nullptr) {
+      held_.push_back({lists_[t].end(), models_[t].end(), t});
     }
-    if (std::ranges::distance(x) != static_cast<std::ptrdiff_t>(mx.size())) {
-      return "distance";
-    }
-    if (!std::equal(x.crbegin(), x.crend(), mx.crbegin(), mx.crend())) {
-      return "reverse iteration";
-    }
-    CapturedOutput captured;
-    std::ostream out(&captured);
-    x.print(out);
-    if (captured.str() != Spaced(mx) + '\n' || captured.flushes != 1) {
-      return "print()";
-    }
-    return "";
   }
 
   List lists_[2];

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iomanip>
@@ -22,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-#include "list_model.hpp"
 #include "list_probe.hpp"
 #include <circular_list/list.hpp>
 
@@ -210,6 +210,9 @@ TEST(ListTest, NewListIsEmptyRingAndPrintsLineEndAlone) {
   const List list;
   ExpectHolds(list, {});
   EXPECT_EQ(Printed(list), "\n");
+  // libstdc++'s std::list gives the same in C++17, and twice it in C++20.
+  EXPECT_EQ(list.max_size(),
+            static_cast<std::size_t>(PTRDIFF_MAX) / ListProbe::kNodeSize);
 }
 
 TEST(ListTest, ScriptsKeepRingPrintAndBackInStep) {
@@ -248,23 +251,6 @@ TEST(ListTest, BothFormsOfBackGiveTheLastElement) {
   EXPECT_EQ(list.back(), 25);
   EXPECT_EQ(view.back(), 25);
   EXPECT_EQ(Printed(view), "10 25 \n");
-}
-
-// Two lists against two std::lists over scripts of every operation; the
-// runner checks both rings and every held iterator after each step.
-TEST(ListTest, MatchesStdListOverRandomScripts) {
-  for (const std::uint32_t seed : {1U, 2U, 3U, 20261222U}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> bytes(60000);
-    std::generate(bytes.begin(), bytes.end(),
-                  [&random] { return static_cast<std::uint8_t>(random()); });
-    list_model::Script script(bytes.data(), bytes.size());
-    list_model::Runner runner;
-    for (int step = 0; !script.done(); ++step) {
-      ASSERT_EQ(runner.step(script), "") << "first failing step: " << step;
-    }
-  }
 }
 
 TEST(ListTest, ConstructorsMakeTheListTheStandardOneMakes) {
@@ -336,10 +322,118 @@ TEST(ListTest, ValuesMayBeElementsOfTheListItself) {
   ExpectHolds(list, {3, 6, 6, 6});
 }
 
-TEST(ListTest, SortIsStableAndCountsItsComparisons) {
-  // Ordered by value / 4 alone, elements with the same key keep their order.
+// The cells that remove(), remove_if(), unique() and erase_if() take out
+// stay allocated until the walk is over, as std::list's nodes do: a
+// predicate may refer to an element that goes, and sees it as it was.
+TEST(ListTest, PredicatesMayReferToElementsThatGo) {
+  const struct {
+    const char* name;
+    std::size_t (*apply)(List&);
+    Values holds;
+  } kUses[] = {
+      {"remove_if the front's value",
+       [](List& l) {
+         const std::int32_t& first = l.front();
+         return l.remove_if([&first](std::int32_t v) { return v == first; });
+       },
+       {1, 2}},
+      {"erase_if the front's value",
+       [](List& l) {
+         const std::int32_t& first = l.front();
+         return erase_if(l, [&first](std::int32_t v) { return v == first; });
+       },
+       {1, 2}},
+      {"erase the back's value",
+       [](List& l) { return erase(l, l.back()); },
+       {1, 2}},
+      {"unique against the second's value",
+       [](List& l) {
+         const std::int32_t& second = *std::next(l.begin());
+         return l.unique(
+             [&second](std::int32_t, std::int32_t v) { return v == second; });
+       },
+       {7, 7, 2, 7}},
+  };
+  for (const auto& use : kUses) {
+    SCOPED_TRACE(use.name);
+    List list{7, 1, 7, 2, 7};
+    const std::size_t removed = use.apply(list);
+    ExpectHolds(list, use.holds);
+    EXPECT_EQ(removed, 5 - use.holds.size());
+  }
+}
+
+// As std::erase: the value compares as the caller's type, not converted to
+// the element type first.
+TEST(ListTest, EraseComparesTheValueAsGiven) {
+  List list{2, 3, 2, -1};
+  EXPECT_EQ(erase(list, 2.5), 0U);
+  EXPECT_EQ(erase(list, 2L), 2U);
+  EXPECT_EQ(erase(list, -1.0), 1U);
+  ExpectHolds(list, {3});
+}
+
+// Counts the calls of an order, which is by key (value / 4) where equal
+// keys must keep their order, and by value the other way where the order
+// of its arguments shows.
+struct Counting {
+  bool (*order)(std::int32_t, std::int32_t);
+  std::size_t* calls;
+  bool operator()(std::int32_t a, std::int32_t b) const {
+    ++*calls;
+    return order(a, b);
+  }
+};
+bool ByKey(std::int32_t a, std::int32_t b) { return a / 4 < b / 4; }
+bool Descending(std::int32_t a, std::int32_t b) { return a > b; }
+
+TEST(ListTest, MergeMakesAtMostOneComparisonPerElementBarOne) {
+  const struct {
+    const char* name;
+    bool (*order)(std::int32_t, std::int32_t);
+    Values into, from, holds;
+  } kMerges[] = {
+      {"interleaved",
+       [](std::int32_t a, std::int32_t b) { return a < b; },
+       {1, 3, 5, 7},
+       {2, 4, 6, 8},
+       {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"runs of the other list",
+       [](std::int32_t a, std::int32_t b) { return a < b; },
+       {1, 5, 9},
+       {2, 3, 4, 6, 7, 10, 11},
+       {1, 2, 3, 4, 5, 6, 7, 9, 10, 11}},
+      // This list's elements come first among equal keys.
+      {"equal keys",
+       ByKey,
+       {0, 1, 4, 5, 8},
+       {2, 3, 6, 7, 9},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"descending",
+       Descending,
+       {9, 5, 1},
+       {8, 7, 6, 0},
+       {9, 8, 7, 6, 5, 1, 0}},
+      {"into nothing", ByKey, {}, {1, 2}, {1, 2}},
+      {"nothing in", ByKey, {1, 2}, {}, {1, 2}},
+  };
+  for (const auto& c : kMerges) {
+    SCOPED_TRACE(c.name);
+    List into(c.into.begin(), c.into.end());
+    List from(c.from.begin(), c.from.end());
+    std::size_t calls = 0;
+    into.merge(from, Counting{c.order, &calls});
+    ExpectHolds(into, c.holds);
+    ExpectHolds(from, {});
+    const std::size_t n = c.into.size() + c.from.size();
+    EXPECT_LE(calls, n - 1);
+  }
+}
+
+TEST(ListTest, SortByAnOrderIsStableAndCountsItsComparisons) {
+  // Ordered by key alone, elements with the same key keep their order.
   List list{9, 1, 8, 0, 11, 2, 10, 3};
-  list.sort([](std::int32_t a, std::int32_t b) { return a / 4 < b / 4; });
+  list.sort(ByKey);
   ExpectHolds(list, {1, 0, 2, 3, 9, 8, 11, 10});
 
   for (const std::int32_t n : {1, 2, 3, 1000, 4097}) {
@@ -348,19 +442,132 @@ TEST(ListTest, SortIsStableAndCountsItsComparisons) {
     std::iota(ascending.begin(), ascending.end(), -3);
     Values shuffled = ascending;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
-    for (const Values* start : {&ascending, &shuffled}) {
-      List sorted(start->begin(), start->end());
+    // In order by key, with runs of four equal keys; and all one key.
+    Values keys = ascending;
+    const Values same(static_cast<std::size_t>(n), 5);
+    const struct {
+      const Values* start;
+      bool (*order)(std::int32_t, std::int32_t);
+      bool in_order;
+    } kStarts[] = {
+        {&ascending, [](std::int32_t a, std::int32_t b) { return a < b; },
+         true},
+        {&shuffled, [](std::int32_t a, std::int32_t b) { return a < b; },
+         false},
+        {&keys, ByKey, true},
+        {&same, ByKey, true},
+        {&same, Descending, true},
+    };
+    for (const auto& start : kStarts) {
+      List sorted(start.start->begin(), start.start->end());
       std::size_t comparisons = 0;
-      sorted.sort([&comparisons](std::int32_t a, std::int32_t b) {
-        ++comparisons;
-        return a < b;
-      });
-      ExpectHolds(sorted, ascending);
+      sorted.sort(Counting{start.order, &comparisons});
+      Values expected = *start.start;
+      std::stable_sort(expected.begin(), expected.end(), start.order);
+      ExpectHolds(sorted, expected);
       const double bound = n * std::log2(std::max(n, 2)) + 2.0 * n;
       EXPECT_LE(static_cast<double>(comparisons), bound);
-      if (start == &ascending) {
+      if (start.in_order) {
         EXPECT_EQ(comparisons, static_cast<std::size_t>(n - 1));
       }
+    }
+  }
+}
+
+// sort() without an order: the merge sort below 512 cells, the radix sort
+// from there, with one walker and then four from 8192; a list in order or
+// strictly descending is left or reversed. Every path must be stable, which
+// only the cells' addresses show where values are equal.
+TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
+  std::mt19937 random(20261224);
+  const auto draw = [&random](Values& values, std::uint32_t mask,
+                              std::uint32_t flip) {
+    for (std::int32_t& value : values) {
+      value = static_cast<std::int32_t>((random() & mask) ^ flip);
+    }
+  };
+  const struct {
+    const char* name;
+    void (*make)(Values&, decltype(draw)&);
+  } kInputs[] = {
+      {"any value", [](Values& v, decltype(draw)& d) { d(v, ~0U, 0); }},
+      {"many ties", [](Values& v, decltype(draw)& d) { d(v, 0x80000007U, 0); }},
+      {"one byte the same in all",
+       [](Values& v, decltype(draw)& d) { d(v, 0xFF00FFFFU, 0x00AB0000U); }},
+      {"only the top byte differs",
+       [](Values& v, decltype(draw)& d) { d(v, 0xFF000000U, 0x00123456U); }},
+      {"only the lowest byte differs",
+       [](Values& v, decltype(draw)& d) { d(v, 0x000000FFU, 0xF0000000U); }},
+      {"all equal",
+       [](Values& v, decltype(draw)&) { std::fill(v.begin(), v.end(), -7); }},
+      {"in order",
+       [](Values& v, decltype(draw)& d) {
+         d(v, 0x8000FFFFU, 0);
+         std::sort(v.begin(), v.end());
+       }},
+      {"strictly descending",
+       [](Values& v, decltype(draw)&) {
+         std::iota(v.rbegin(), v.rend(), -100);
+       }},
+      {"strictly descending but one pair at the front",
+       [](Values& v, decltype(draw)&) {
+         std::iota(v.rbegin(), v.rend(), -100);
+         if (v.size() > 5) {
+           std::swap(v[3], v[4]);
+         }
+       }},
+      {"in order but one pair at the front",
+       [](Values& v, decltype(draw)&) {
+         std::iota(v.begin(), v.end(), -100);
+         if (v.size() > 5) {
+           std::swap(v[3], v[4]);
+         }
+       }},
+      {"descending with ties",
+       [](Values& v, decltype(draw)& d) {
+         d(v, 0x0000000FU, 0);
+         std::sort(v.rbegin(), v.rend());
+       }},
+      {"nearly in order",
+       [](Values& v, decltype(draw)& d) {
+         d(v, ~0U, 0);
+         std::sort(v.begin(), v.end());
+         for (std::size_t i = 5; i + 1 < v.size(); i += 37) {
+           std::swap(v[i], v[i + 1]);
+         }
+       }},
+      {"in order for a while, then not",
+       [](Values& v, decltype(draw)& d) {
+         d(v, 0x0000FFFFU, 0);
+         std::sort(v.begin(),
+                   v.begin() + static_cast<std::ptrdiff_t>(
+                                   std::min<std::size_t>(v.size(), 40)));
+       }},
+  };
+  for (const std::size_t n :
+       {0U, 1U, 2U, 3U, 33U, 511U, 512U, 513U, 8191U, 8192U, 8193U, 70001U}) {
+    for (const auto& input : kInputs) {
+      SCOPED_TRACE(std::string(input.name) + ", n " + std::to_string(n));
+      Values values(n);
+      input.make(values, draw);
+      List list(values.begin(), values.end());
+      const std::vector<const void*> cells = ListProbe::cells(list);
+      // Where each cell must end up: stable order of (value, position).
+      std::vector<std::size_t> order(n);
+      std::iota(order.begin(), order.end(), 0);
+      std::stable_sort(order.begin(), order.end(),
+                       [&values](std::size_t a, std::size_t b) {
+                         return values[a] < values[b];
+                       });
+      Values sorted(n);
+      std::vector<const void*> sorted_cells(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        sorted[i] = values[order[i]];
+        sorted_cells[i] = cells[order[i]];
+      }
+      list.sort();
+      ASSERT_EQ(ListProbe::ring_error(list, sorted), "");
+      EXPECT_EQ(ListProbe::cells(list), sorted_cells);
     }
   }
 }

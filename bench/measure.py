@@ -6,19 +6,22 @@ Benchmark timings, the whole program's CPU time under hyperfine and its
 write calls under strace, then the tables and charts made of them.
 
     bench/measure.py [BUILD_DIR] [--out DIR] [--quick] [--only PART,...]
+                     [--readme]
 
 BUILD_DIR defaults to build/release (cmake --workflow --preset release).
 The results go to bench/results: counts.json, list_bench.json,
 cpu_time.json and writes.json, the tables in tables.md, and push_pop.png,
-sort.png and splice.png; the headline table is also written into README.md
-between its two markers. --only reruns some of the parts counts, times, cpu
-and writes, and reads the others back from the last results. --quick
-measures small sizes briefly into a scratch directory (or --out) and leaves
-README.md alone: CI runs it to keep this script working.
+sort.png and splice.png. A full run also writes the headline table into
+README.md between its two markers; --only reruns some of the parts counts,
+times, cpu and writes, reads the others back from the last results, and
+leaves README.md alone unless --readme is given. --quick measures the
+sizes the goals need and times briefly, into a scratch directory (or
+--out): CI runs it.
 
 Instruction counts repeat exactly for the same binary and input however
-busy the machine is; they are the figures the goals are set in. Times are
-reported beside them and asserted nowhere.
+busy the machine is; they are the figures the goals are set in, and a
+missed goal ends the run with status 1. Times are reported beside them,
+and their goals reported as met or missed, never failing the run.
 """
 
 import argparse
@@ -43,137 +46,120 @@ def run_quiet(command, **kwargs):
                    stderr=subprocess.DEVNULL, **kwargs)
 
 
+class Workload(typing.NamedTuple):
+    """A workload of bench/workloads.hpp as the tables name it (with its
+    unit), the containers List is held against, and the sizes counted in
+    a full and in a quick run."""
+    label: str
+    peers: tuple
+    full: tuple
+    quick: tuple
+
+
+SORT_SIZES = (16, 64, 256, 1024, 4096, 16384, 65536, 262144, 1 << 20)
+WORKLOADS = {
+    "cycle": Workload("push_back then pop_back (per element)",
+                      ("std_list", "floor"), (1, 64, 4096, 262144), (1, 64)),
+    "life": Workload("a whole life: construct, push n, pop n, destroy "
+                     "(per life)", ("std_list",), (0, 1, 8, 16, 32, 64),
+                     (0, 64)),
+    "back": Workload("back() read and written, of n (per access)",
+                     ("std_list",), (262144,), (4096,)),
+    "print": Workload("print() (per element)", ("direct",),
+                      (1, 64, 4096, 32768), (64,)),
+    "insert_erase": Workload("insert + erase in the middle of n (per "
+                             "operation)", ("std_list",), (1024,), (1024,)),
+    "front_cycle": Workload("push_front n, then front + pop_front (per "
+                            "element)", ("std_list",), (64,), (64,)),
+    "copy": Workload("copy-construct n random values (per element)",
+                     ("std_list",), (4096,), (4096,)),
+    "remove_if": Workload("remove_if the even of n random values (per "
+                          "element)", ("std_list",), (65536,), (65536,)),
+    "reverse": Workload("reverse n (per element)", ("std_list",), (4096,),
+                        (4096,)),
+    "merge": Workload("merge two sorted lists of n (per element)",
+                      ("std_list",), (32768,), (32768,)),
+    "sort_random": Workload("sort() of n random values (per element)",
+                            ("list_merge", "std_list"), SORT_SIZES,
+                            (16, 64, 1024, 65536, 1 << 20)),
+    "sort_few": Workload("sort() of n values 0 to 99 (per element)",
+                         ("std_list",), (65536,), (65536,)),
+    "sort_sorted": Workload("sort() of n values in order (per element)",
+                            ("list_merge", "std_list"), (65536,), (65536,)),
+    "sort_reversed": Workload("sort() of n values in reverse order (per "
+                              "element)", ("list_merge", "std_list"),
+                              (65536,), (65536,)),
+    "sort_nearly_sorted": Workload("sort() of n values in order but for a "
+                                   "pair in 64 (per element)",
+                                   ("list_merge", "std_list"), (65536,),
+                                   (65536,)),
+    "splice": Workload("splice a range of n to another list (per splice)",
+                       ("std_list",), (1, 4, 16, 64, 256, 1024, 4096),
+                       (1, 4096)),
+}
+PEER_NAMES = {"list": "List", "std_list": "std::list", "floor": "floor",
+              "list_merge": "merge sort", "direct": "direct std::cout"}
+PROGRAMS = (("list_driver", "list_driver"),
+            ("literal_transcript", "bench/literal_transcript"),
+            ("transcript_floor", "bench/transcript_floor"))
+
+
 # ---------------------------------------------------------------- counts --
 
-def callgrind(build, args, program="bench/list_count"):
-    """Instructions callgrind collects for one run of `program`."""
+def callgrind(build, program, args=(), collect=("--collect-atstart=no",)):
+    """Instructions callgrind collects for one run of `program`, under an
+    empty environment (the C library's start-up walks every variable), and
+    what the program wrote to standard error."""
     with tempfile.TemporaryDirectory() as scratch:
         out = os.path.join(scratch, "cg")
-        run_quiet(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}",
-                   *args[0], os.path.join(build, program),
-                   *[str(a) for a in args[1]]])
+        done = subprocess.run(
+            ["env", "-i", shutil.which("valgrind"), "--tool=callgrind",
+             f"--callgrind-out-file={out}", *collect,
+             os.path.join(build, program), *[str(a) for a in args]],
+            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            text=True)
         with open(out, encoding="utf-8") as f:
             for line in f:
                 if line.startswith(("summary:", "totals:")):
-                    return int(line.split()[1])
+                    return int(line.split()[1]), done.stderr
     raise RuntimeError(f"no total from callgrind for {program} {args}")
 
 
-def per_unit(build, workload, peer, n, repeats, units):
-    """Instructions per unit of the measured calls of one workload: the list
-    operations by ops_count, the rest by list_count."""
-    if workload in LIST_OPS:
-        total = callgrind(build, (["--collect-atstart=no"],
-                                  [workload, peer, n, repeats]),
-                          "bench/ops_count")
-    else:
-        name = f"{workload}_{'directly' if peer == 'direct' else peer}"
-        total = callgrind(build, (["--collect-atstart=no"], [name, n, repeats]))
-    return total / (repeats * units)
-
-
-class Op(typing.NamedTuple):
-    """One list operation: its list_bench family, its sizes in full and
-    quick runs, the repeats and the units one run does at size n, its name
-    in the tables (with the unit) and what its headline row means."""
-    family: str
-    full: list
-    quick: list
-    repeats: typing.Callable
-    units: typing.Callable
-    name: str
-    meaning: str
-
-
-LIST_OPS = {
-    "insert_erase": Op(
-        "InsertEraseMiddle", [1024], [64], lambda n: 4, lambda n: 1024,
-        "insert + erase in the middle of 1024 (per operation)",
-        "both link and unlink a cell; List does it inline, with no count."),
-    "front_cycle": Op(
-        "FrontCycle", [64], [64], lambda n: 64, lambda n: n,
-        "push_front 64, then front + pop_front (per element)",
-        "as at the back."),
-    "copy": Op(
-        "Copy", [4096], [256], lambda n: 4, lambda n: n,
-        "copy-construct 4096 random values (per element)",
-        "one allocation per cell either way; List builds the chain inline "
-        "and links it once."),
-    "remove_if": Op(
-        "RemoveIf", [65536], [1024], lambda n: 1, lambda n: n,
-        "remove_if the even of 65536 random values (per element)",
-        "List unlinks and frees each cell in place; std::list moves it to a "
-        "list of its own first."),
-    "reverse": Op(
-        "Reverse", [4096], [256], lambda n: 8, lambda n: n,
-        "reverse 4096 (per element)",
-        "both swap the two links of every cell: the same work."),
-    "merge": Op(
-        "Merge", [32768], [512], lambda n: 1, lambda n: 2 * n,
-        "merge two sorted lists of 32768 (per element)",
-        "both splice runs; List's splices are inline and count nothing."),
-    "sort_random": Op(
-        "SortRandom", [1024, 65536, 1 << 20], [1024],
-        lambda n: 4 if n <= 1024 else 1, lambda n: n,
-        "sort random values (per element)",
-        "List merges chains by next alone; only the last merge, which takes "
-        "in every cell, sets prev links."),
-    "sort_sorted": Op(
-        "SortSorted", [65536], [1024], lambda n: 1, lambda n: n,
-        "sort values already in order (per element)",
-        "every merge of two runs already in order is one comparison and one "
-        "link."),
-    "splice": Op(
-        "Splice", [1, 4, 16, 64, 256, 1024, 4096], [1, 64],
-        lambda n: 64, lambda n: 2,
-        "splice a range of k to another list (per splice)",
-        "constant time for List; std::list counts the range to keep both "
-        "sizes."),
-}
+def per_item(build, workload, container, n):
+    """Instructions per item of one workload's measured runs."""
+    repeats = max(1, min(64, 65536 // max(n, 1)))
+    total, err = callgrind(build, "bench/count",
+                           (workload, container, n, repeats))
+    items = int(re.search(r"items (\d+)", err).group(1))
+    return total / (repeats * items)
 
 
 def counts(build, quick):
-    result = {"cycle": {}, "life": {}, "print": {}, "ops": {}}
-    for n in (1, 64) if quick else (1, 64, 4096, 262144):
-        r = 2 if n >= 4096 else 64
-        result["cycle"][n] = {peer: per_unit(build, "cycle", peer, n, r, n)
-                              for peer in ("list", "std_list", "floor")}
-    for n in (0, 1, 8) if quick else (0, 1, 8, 16, 32, 64):
-        result["life"][n] = {peer: per_unit(build, "life", peer, n, 64, 1)
-                             for peer in ("list", "std_list")}
+    result = {"workloads": {}}
+    for name, w in WORKLOADS.items():
+        result["workloads"][name] = {
+            n: {c: per_item(build, name, c, n) for c in ("list",) + w.peers}
+            for n in (w.quick if quick else w.full)}
     # The heap sentinel is a fixed cost and each element saves a fixed
     # amount, so the two lives cross at most once: bisect for the crossing.
-    ahead = [n for n, c in result["life"].items() if c["list"] < c["std_list"]]
-    if ahead:
-        behind = max(n for n in result["life"] if n < min(ahead))
-        first = min(ahead)
-        while first - behind > 1:
-            mid = (first + behind) // 2
-            if (per_unit(build, "life", "list", mid, 64, 1)
-                    < per_unit(build, "life", "std_list", mid, 64, 1)):
-                first = mid
+    life = result["workloads"]["life"]
+    ahead = [n for n, c in life.items() if c["list"] < c["std_list"]]
+    behind = [n for n, c in life.items() if c["list"] >= c["std_list"]]
+    if ahead and behind:
+        low, high = max(n for n in behind if n < min(ahead)), min(ahead)
+        while high - low > 1:
+            mid = (low + high) // 2
+            if (per_item(build, "life", "list", mid)
+                    < per_item(build, "life", "std_list", mid)):
+                high = mid
             else:
-                behind = mid
-        result["life_crossing"] = first
-    back_n = 4096 if quick else 262144
-    result["back"] = {peer: per_unit(build, "back", peer, back_n, 16, 1024)
-                      for peer in ("list", "std_list")}
-    for n in (1, 64) if quick else (1, 64, 4096, 32768):
-        result["print"][n] = {peer: per_unit(build, "print", peer, n, 8, n)
-                              for peer in ("list", "direct")}
-    for name, op in LIST_OPS.items():
-        result["ops"][name] = {
-            n: {peer: per_unit(build, name, peer, n, op.repeats(n),
-                               op.units(n))
-                for peer in ("list", "std_list")}
-            for n in (op.quick if quick else op.full)}
-    result["program"] = {}
-    for name, path in (("list_driver", "list_driver"),
-                       ("literal_transcript", "bench/literal_transcript"),
-                       ("transcript_floor", "bench/transcript_floor")):
-        result["program"][name] = {
-            "whole": callgrind(build, ([], []), path),
-            "main": callgrind(build, (["--toggle-collect=main"], []), path)}
+                low = mid
+        result["life_crossing"] = high
+    result["programs"] = {
+        name: {"whole": callgrind(build, path, collect=())[0],
+               "main": callgrind(build, path,
+                                 collect=("--toggle-collect=main",))[0]}
+        for name, path in PROGRAMS}
     return result
 
 
@@ -202,21 +188,20 @@ def times(build, out, quick):
 
 
 def load_times(path):
-    """Maps (family, peer, size) to ns per item: the fastest repetition,
-    since a busy machine can only slow a run down."""
+    """Maps workload, size and container to ns per item: the fastest
+    repetition, since a busy machine can only slow a run down."""
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
     result = {}
     for bench in data["benchmarks"]:
         if bench.get("run_type", "iteration") != "iteration":
             continue
-        match = re.fullmatch(r"BM_(\w+?)(?:<(\w+)>)?(?:/(\d+))?",
-                             bench["run_name"])
+        match = re.fullmatch(r"BM_(\w+)<(\w+)>/(\d+)", bench["run_name"])
         if match:
-            family, peer, size = match.groups()
-            key = (family, peer, int(size or 0))
+            name, container, n = match.groups()
+            cell = result.setdefault(name, {}).setdefault(int(n), {})
             ns = 1e9 / bench["items_per_second"]
-            result[key] = min(result.get(key, float("inf")), ns)
+            cell[container] = min(cell.get(container, float("inf")), ns)
     return data["context"], result
 
 
@@ -279,232 +264,287 @@ def writes(build):
     return result
 
 
-# ---------------------------------------------------------------- report --
+# ---------------------------------------------------------------- tables --
+
+def table(columns, rows):
+    """A markdown table: columns are titles, those ending in '>' right
+    aligned; rows are lists of cells."""
+    titles = [c.rstrip(">") for c in columns]
+    rule = ["---:" if c.endswith(">") else "---" for c in columns]
+    return ["| " + " | ".join(line) + " |"
+            for line in [titles, rule] + [[str(x) for x in r] for r in rows]]
+
 
 def ratio(a, b):
     return a / b if b else float("nan")
 
 
 def shown(r, decimals=3):
-    """A ratio as the tables show it: with `decimals` decimals, or two
-    significant digits where those would round it to nothing."""
+    """A ratio with `decimals` decimals, or two significant digits where
+    those would round it to nothing."""
     return f"{r:.2g}" if r < 0.01 else f"{r:.{decimals}f}"
 
 
-def verdict(value, limit):
-    return "met" if value <= limit else "MISSED"
+class Goal(typing.NamedTuple):
+    """A ratio that must not exceed `limit`: List's figure in workload
+    `workload` at size n against `peer`'s, or, where peer is a size,
+    against List's own figure at that size."""
+    workload: str
+    n: int
+    peer: typing.Union[str, int]
+    limit: float
+    why: str
+
+    def of(self, figures):
+        cell = figures.get(self.workload, {})
+        if self.n not in cell:
+            return None
+        if isinstance(self.peer, int):
+            other = cell.get(self.peer, {}).get("list")
+        else:
+            other = cell[self.n].get(self.peer)
+        return None if other is None else ratio(cell[self.n]["list"], other)
+
+    def name(self):
+        against = (f"List at n = {self.peer}" if isinstance(self.peer, int)
+                   else PEER_NAMES[self.peer])
+        return f"{self.workload} {self.n}: List / {against}"
 
 
-def count_tables(c):
-    lines = ["## Instruction counts (callgrind)", "",
-             "push_back then pop_back, per element:", "",
-             "| depth | List | std::list | floor | List / std::list "
-             "| List / floor |", "|---:|---:|---:|---:|---:|---:|"]
-    for n, v in c["cycle"].items():
-        lines.append(f"| {n} | {v['list']:.2f} | {v['std_list']:.2f} "
-                     f"| {v['floor']:.2f} | {ratio(v['list'], v['std_list']):.3f} "
-                     f"| {ratio(v['list'], v['floor']):.3f} |")
-    lines += ["", "A whole life (construct, push N, pop N, destroy), per life:",
-              "", "| N | List | std::list | List / std::list |",
-              "|---:|---:|---:|---:|"]
-    for n, v in c["life"].items():
-        lines.append(f"| {n} | {v['list']:.2f} | {v['std_list']:.2f} "
-                     f"| {ratio(v['list'], v['std_list']):.3f} |")
-    if "life_crossing" in c:
-        lines += ["", "List's life takes fewer instructions than std::list's "
-                  f"from N = {c['life_crossing']}."]
-    b = c["back"]
-    lines += ["", "back() read and written, per access: "
-              f"List {b['list']:.2f}, std::list {b['std_list']:.2f}, "
-              f"ratio {ratio(b['list'], b['std_list']):.3f}.", "",
-              "print(), per element, against a direct std::cout loop:", "",
-              "| elements | print | direct | print / direct |",
-              "|---:|---:|---:|---:|"]
-    for n, v in c["print"].items():
-        lines.append(f"| {n} | {v['list']:.2f} | {v['direct']:.2f} "
-                     f"| {ratio(v['list'], v['direct']):.3f} |")
-    lines += ["", "The list operations:", "",
-              "| operation | n | List | std::list | List / std::list |",
-              "|---|---:|---:|---:|---:|"]
-    for op, sizes in c["ops"].items():
-        for n, v in sizes.items():
-            lines.append(f"| {LIST_OPS[op].name} | {n} | {v['list']:.2f} "
-                         f"| {v['std_list']:.2f} "
-                         f"| {shown(ratio(v['list'], v['std_list']))} |")
-    p = c["program"]
-    floor = p["transcript_floor"]
-    lines += ["", "The whole program, from start to exit and in main alone:",
-              "", "| program | whole run | / floor | main | / floor |",
-              "|---|---:|---:|---:|---:|"]
-    for name, v in p.items():
-        lines.append(f"| {name} | {v['whole']:,} "
-                     f"| {ratio(v['whole'], floor['whole']):.3f} "
-                     f"| {v['main']:,} | {ratio(v['main'], floor['main']):.1f} |")
-    return lines
+# Set in instructions, each once; a miss fails the run.
+GOALS = (
+    [Goal("sort_random", 1 << 16, "std_list", 0.15, "radix sort"),
+     Goal("sort_random", 1 << 20, "std_list", 0.15, "radix sort"),
+     Goal("sort_few", 1 << 16, "std_list", 0.10, "one pass"),
+     Goal("sort_random", 1024, "std_list", 0.40, "radix sort"),
+     Goal("sort_random", 16, "list_merge", 1.10,
+          "the merge sort, and the walk that finds the list short"),
+     Goal("sort_random", 64, "list_merge", 1.10,
+          "the merge sort, and the walk that finds the list short"),
+     Goal("sort_sorted", 1 << 16, "list_merge", 1.00, "left as it is"),
+     Goal("sort_reversed", 1 << 16, "list_merge", 1.00, "reversed"),
+     Goal("sort_nearly_sorted", 1 << 16, "list_merge", 1.01,
+          "the merge sort, after a probe of 32 pairs"),
+     Goal("splice", 4096, 1, 1.05, "constant time")]
+    + [Goal(name, n, "std_list", 1.00, "no worse than std::list")
+       for name in ("cycle", "insert_erase", "front_cycle", "copy",
+                    "remove_if", "reverse", "merge", "splice")
+       for n in WORKLOADS[name].full])
+# Set in time, reported only: a busy machine slows any run down.
+TIME_GOALS = (Goal("sort_random", 1 << 16, "std_list", 0.20, "radix sort"),
+              Goal("sort_random", 1 << 20, "std_list", 0.35, "radix sort"))
+# The whole program against the same transcript from string literals.
+PROGRAM_LIMIT = 1.10
 
 
-def goals(c):
-    """The goals set in instructions, each a ratio measured in one run."""
+def program_ratio(c):
+    p = c["programs"]
+    return ratio(p["list_driver"]["whole"], p["literal_transcript"]["whole"])
+
+
+def goal_rows(goals, figures, fails):
+    rows, missed = [], []
+    for goal in goals:
+        value = goal.of(figures)
+        if value is None:
+            continue
+        met = value <= goal.limit
+        if not met:
+            missed.append(goal.name())
+        rows.append([goal.name(), shown(value), f"{goal.limit:.2f}",
+                     "met" if met else ("MISSED" if fails else "missed"),
+                     goal.why])
+    return rows, missed
+
+
+def figure_rows(figures):
+    """One row per workload, size and peer: List's figure, the peer's, and
+    their ratio."""
     rows = []
-    for op, sizes in c["ops"].items():
-        for n, v in sizes.items():
-            r = ratio(v["list"], v["std_list"])
-            rows.append((f"{op} {n}: List / std::list", r, 1.00))
-    sort = c["ops"]["sort_random"]
-    if 65536 in sort:
-        rows.append(("sort_random 65536: List / std::list",
-                     ratio(sort[65536]["list"], sort[65536]["std_list"]), 0.55))
-    splice = c["ops"]["splice"]
-    rows.append((f"splice: List at k = {max(splice)} / at k = {min(splice)}",
-                 ratio(splice[max(splice)]["list"], splice[min(splice)]["list"]),
-                 1.05))
-    for n, v in c["cycle"].items():
-        rows.append((f"cycle {n}: List / std::list",
-                     ratio(v["list"], v["std_list"]), 1.00))
-    p = c["program"]
-    rows.append(("whole program: list_driver / floor",
-                 ratio(p["list_driver"]["whole"],
-                       p["transcript_floor"]["whole"]), 2.5))
-    return ["", "Goals:", "", "| goal | ratio | at most | |",
-            "|---|---:|---:|---|"] + [
-        f"| {name} | {shown(r)} | {limit:.2f} | {verdict(r, limit)} |"
-        for name, r, limit in rows]
+    for name, sizes in figures.items():
+        label = WORKLOADS[name].label if name in WORKLOADS else name
+        for n, cell in sorted(sizes.items()):
+            for peer, value in cell.items():
+                if peer != "list" and "list" in cell:
+                    rows.append([label, n, f"{cell['list']:.2f}",
+                                 PEER_NAMES[peer], f"{value:.2f}",
+                                 shown(ratio(cell["list"], value))])
+    return rows
 
 
-def time_tables(t):
-    context, res = t
-    lines = ["## Times (Google Benchmark, fastest of the repetitions)", "",
-             f"{context.get('date', '')}, {context.get('num_cpus', '?')} CPUs "
-             f"at {context.get('mhz_per_cpu', '?')} MHz, library "
-             f"{context.get('library_build_type', '?')} build.", "",
-             "| workload | n | List ns | peer ns | List / peer |",
-             "|---|---:|---:|---:|---:|"]
-    families = sorted({(f, s) for (f, p, s) in res})
-    peers = {"PushPop": ["StdList", "Floor"], "Print": None,
-             "PrintDirectly": None}
-    for family, size in families:
-        if family == "PrintDirectly":
-            continue
-        if family == "Print":
-            a, b = res[("Print", None, size)], res[("PrintDirectly", None, size)]
-            lines.append(f"| Print (peer: direct std::cout loop) | {size} "
-                         f"| {a:.2f} | {b:.2f} | {shown(a / b)} |")
-            continue
-        for peer in peers.get(family, ["StdList"]):
-            a, b = res[(family, "List", size)], res[(family, peer, size)]
-            label = family if peer == "StdList" else f"{family} (peer: floor)"
-            lines.append(f"| {label} | {size} | {a:.2f} | {b:.2f} "
-                         f"| {shown(a / b)} |")
-    return lines
-
-
-def cpu_tables(rounds):
-    def vs(name, peer):
-        return sorted(r[name] / r[peer] for r in rounds)
-    lines = ["## CPU time of the whole program (hyperfine)", "",
-             f"{len(rounds)} rounds; per round, the three programs timed "
-             "in a rotating order; the ratios are each round's, their "
-             "median and range over the rounds.", "",
-             "| program | us per run (median) | ratio | median | lowest "
-             "| highest |", "|---|---:|---|---:|---:|---:|"]
-    for name, peer in (("list_driver", "floor"), ("literal", "floor"),
-                       ("list_driver", "literal")):
-        values = vs(name, peer)
-        per_run = statistics.median(r[name] for r in rounds) * 1e6
-        lines.append(f"| {name} | {per_run:.1f} | / {peer} "
-                     f"| {statistics.median(values):.3f} | {values[0]:.3f} "
-                     f"| {values[-1]:.3f} |")
-    return lines
+HEADLINE = (
+    ("push_back + pop_back, 262144 deep", "cycle", (262144,), "std_list",
+     "inline and with no count to keep, the cycle does less than "
+     "std::list's; List takes {floor} of the instructions of the floor, a "
+     "stack of bare cells."),
+    ("a whole life, empty / 64 elements", "life", (0, 64), "std_list",
+     "the heap sentinel is one allocation std::list does not make; List "
+     "makes it back from {crossing} elements."),
+    ("back() read and write", "back", (262144,), "std_list",
+     "reaching the last element is one load more through the heap "
+     "sentinel."),
+    ("print(), 32768 elements, against a direct std::cout loop", "print",
+     (32768,), "direct",
+     "formatting with std::to_chars into a stack buffer skips the stream's "
+     "locale-aware formatting."),
+    ("insert + erase in the middle of 1024", "insert_erase", (1024,),
+     "std_list", "both link and unlink a cell; List does it inline, with no "
+     "count."),
+    ("push_front 64, then front + pop_front", "front_cycle", (64,),
+     "std_list", "as at the back."),
+    ("copy-construct 4096 random values", "copy", (4096,), "std_list",
+     "one allocation per cell either way; List builds the chain inline and "
+     "links it once."),
+    ("remove_if the even of 65536 random values", "remove_if", (65536,),
+     "std_list", "both unlink each cell and release it once the walk is "
+     "over, so that the predicate may refer to an element that goes; "
+     "std::list splices each into a list of its own, List chains it."),
+    ("reverse 4096", "reverse", (4096,), "std_list",
+     "both swap the two links of every cell: the same work."),
+    ("merge two sorted lists of 32768", "merge", (32768,), "std_list",
+     "both splice runs, one comparison per element placed; List's splices "
+     "are inline and count nothing."),
+    ("sort random values, 1024 / 65536 / 1048576", "sort_random",
+     (1024, 65536, 1 << 20), "std_list",
+     "a radix sort of the cells: four passes of a few instructions per "
+     "cell and no comparison, against std::list's merge sort."),
+    ("sort 65536 values of 0 to 99", "sort_few", (65536,), "std_list",
+     "one pass: the other digits are the same in every value."),
+    ("sort 65536 values in order / reversed / nearly in order",
+     ("sort_sorted", "sort_reversed", "sort_nearly_sorted"), (65536,),
+     "std_list", "left as they are, reversed, or merge sorted, which uses "
+     "the runs already in order."),
+    ("splice a range of k to another list, 1 / 4096", "splice", (1, 4096),
+     "std_list", "constant time for List; std::list counts the range to "
+     "keep both sizes."),
+)
 
 
 def headline(c, t, rounds, w):
     """The README's table: one row a measurement, with what it means."""
-    res = t[1] if t else {}
-
-    def time_ratio(family, n, peer="StdList"):
-        a, b = res.get((family, "List", n)), res.get((family, peer, n))
-        return shown(a / b, 2) if a and b else "—"
-
+    counted = c["workloads"]
+    timed = t[1] if t else {}
     rows = []
-    cyc = c["cycle"]
-    deep = max(cyc)
-    rows.append((f"push_back + pop_back, {deep} deep",
-                 f"{ratio(cyc[deep]['list'], cyc[deep]['std_list']):.3f}",
-                 time_ratio("PushPop", deep),
-                 "inline and with no count to keep, the cycle does less "
-                 "than std::list's; List takes "
-                 f"{ratio(cyc[deep]['list'], cyc[deep]['floor']):.3f} "
-                 "of the instructions of the floor, a stack of bare cells."))
-    life = c["life"]
-    rows.append(("a whole life, empty / 64 elements",
-                 f"{ratio(life[0]['list'], life[0]['std_list']):.2f} / "
-                 f"{ratio(life[max(life)]['list'], life[max(life)]['std_list']):.3f}",
-                 f"{time_ratio('Life', 0)} / {time_ratio('Life', 64)}",
-                 "the heap sentinel is one allocation std::list does not "
-                 "make; List makes it back from "
-                 f"{c.get('life_crossing', '?')} elements."))
-    rows.append(("back() read and write",
-                 f"{ratio(c['back']['list'], c['back']['std_list']):.3f}",
-                 time_ratio("BackReadWrite", 0),
-                 "reaching the last element is one load more through the "
-                 "heap sentinel."))
-    pr = c["print"]
-    big = max(pr)
-    rows.append((f"print(), {big} elements, against a direct std::cout loop",
-                 f"{ratio(pr[big]['list'], pr[big]['direct']):.3f}",
-                 f"{res[('Print', None, big)] / res[('PrintDirectly', None, big)]:.2f}"
-                 if ("Print", None, big) in res else "—",
-                 "formatting with std::to_chars into a stack buffer skips "
-                 "the stream's locale-aware formatting."))
-    for op, sizes in c["ops"].items():
-        sizes_shown = (sorted(sizes) if op == "sort_random"
-                       else [min(sizes), max(sizes)] if op == "splice"
-                       else [max(sizes)])
-        label = LIST_OPS[op].name.split(" (")[0]
-        if len(sizes_shown) > 1:
-            label += f", {' / '.join(str(n) for n in sizes_shown)}"
-        rows.append((label,
-                     " / ".join(shown(ratio(sizes[n]["list"],
-                                            sizes[n]["std_list"]))
-                                for n in sizes_shown),
-                     " / ".join(time_ratio(LIST_OPS[op].family, n)
-                                for n in sizes_shown),
-                     LIST_OPS[op].meaning))
-    p = c["program"]
-    rows.append(("the whole program, against a C program making the same "
-                 "write calls",
-                 f"{ratio(p['list_driver']['whole'], p['transcript_floor']['whole']):.2f}",
-                 f"{statistics.median(r['list_driver'] / r['floor'] for r in rounds):.2f}"
+    for label, names, sizes, peer, meaning in HEADLINE:
+        cells = [(name, n) for name in ((names,) if isinstance(names, str)
+                                        else names) for n in sizes]
+        if any(n not in counted.get(name, {}) for name, n in cells):
+            continue
+
+        def time_of(name, n, container):
+            return timed.get(name, {}).get(n, {}).get(container)
+
+        instructions = " / ".join(
+            shown(ratio(counted[name][n]["list"], counted[name][n][peer]))
+            for name, n in cells)
+        time = " / ".join(
+            shown(ratio(time_of(name, n, "list"), time_of(name, n, peer)), 2)
+            if time_of(name, n, "list") and time_of(name, n, peer) else "—"
+            for name, n in cells)
+        deep = counted["cycle"].get(262144, {})
+        rows.append([label, instructions, time, meaning.format(
+            floor=shown(ratio(deep.get("list", 0), deep.get("floor", 0))),
+            crossing=c.get("life_crossing", "?"))])
+    p = c["programs"]
+    rows.append(["the whole program, against the same transcript from "
+                 "string literals / a C program making the same write calls",
+                 f"{program_ratio(c):.2f} / "
+                 f"{ratio(p['list_driver']['whole'], p['transcript_floor']['whole']):.1f}",
+                 f"{statistics.median(r['list_driver'] / r['literal'] for r in rounds):.2f}"
+                 f" / {statistics.median(r['list_driver'] / r['floor'] for r in rounds):.2f}"
                  if rounds else "—",
                  "most of it is the C++ runtime's start-up; tables.md has "
-                 "the CPU time of the three programs."))
-    lines = ["| workload | List / std::list, instructions | List / std::list, "
-             "time | what it means |", "|---|---:|---:|---|"]
-    lines += [f"| {a} | {b} | {c_} | {d} |" for a, b, c_, d in rows]
-    lines += ["", "The rows against another peer than std::list say so; "
-              "where a row shows two or three sizes, the ratios follow "
-              "them in order."]
+                 "the counts in main alone and the CPU time of the three "
+                 "programs."])
+    lines = table(["workload", "List / peer, instructions>",
+                   "List / peer, time>", "what it means"], rows)
+    lines += ["", "The peer is std::list but where a row names another; "
+              "where a row shows two or three figures, the ratios follow "
+              "them in order. Whole programs are counted under `env -i`."]
     if w:
         lines += ["", "write(2) calls on standard output: " + ", ".join(
             f"{n} to {sink}" for sink, n in w.items()) + "."]
     return lines
 
 
+def report(c, t, rounds, w):
+    """tables.md, and the names of the instruction goals missed."""
+    counted = c["workloads"]
+    goals, missed = goal_rows(GOALS, counted, True)
+    program = program_ratio(c)
+    goals.append(["whole program: list_driver / literal transcript",
+                  shown(program), f"{PROGRAM_LIMIT:.2f}",
+                  "met" if program <= PROGRAM_LIMIT else "MISSED",
+                  "the list's own share of the program"])
+    if program > PROGRAM_LIMIT:
+        missed.append("whole program")
+    time_goals, _ = goal_rows(TIME_GOALS, t[1], False)
+    p = c["programs"]
+    floor = p["transcript_floor"]
+    context = t[0]
+    lines = ["# Results of bench/measure.py", "", "## Headline", ""]
+    lines += headline(c, t, rounds, w)
+    lines += ["", "## Instruction counts (callgrind)", ""]
+    lines += table(["workload", "n>", "List>", "peer", "peer's>",
+                    "List / peer>"], figure_rows(counted))
+    if "life_crossing" in c:
+        lines += ["", "List's life takes fewer instructions than "
+                  f"std::list's from n = {c['life_crossing']}."]
+    lines += ["", "The whole program, from start to exit and in main "
+              "alone, under `env -i`:", ""]
+    lines += table(["program", "whole run>", "/ floor>", "main>", "/ floor>"],
+                   [[name, f"{v['whole']:,}",
+                     f"{ratio(v['whole'], floor['whole']):.3f}",
+                     f"{v['main']:,}",
+                     f"{ratio(v['main'], floor['main']):.1f}"]
+                    for name, v in p.items()])
+    lines += ["", "## Goals", "", "In instructions; a missed one fails the "
+              "run:", ""]
+    lines += table(["goal", "ratio>", "at most>", "", "why"], goals)
+    lines += ["", "In time, reported only:", ""]
+    lines += table(["goal", "ratio>", "at most>", "", "why"], time_goals)
+    lines += ["", "## Times (Google Benchmark, fastest of the repetitions)",
+              "", f"{context.get('date', '')}, {context.get('num_cpus', '?')} "
+              f"CPUs at {context.get('mhz_per_cpu', '?')} MHz, library "
+              f"{context.get('library_build_type', '?')} build; ns per item.",
+              ""]
+    lines += table(["workload", "n>", "List>", "peer", "peer's>",
+                    "List / peer>"], figure_rows(t[1]))
+    lines += ["", "## CPU time of the whole program (hyperfine)", "",
+              f"{len(rounds)} rounds; per round, the three programs timed "
+              "in a rotating order; the ratios are each round's, their "
+              "median and range over the rounds.", ""]
+    rows = []
+    for name, peer in (("list_driver", "floor"), ("literal", "floor"),
+                       ("list_driver", "literal")):
+        values = sorted(r[name] / r[peer] for r in rounds)
+        rows.append([name, f"{statistics.median(r[name] for r in rounds) * 1e6:.1f}",
+                     f"/ {peer}", f"{statistics.median(values):.3f}",
+                     f"{values[0]:.3f}", f"{values[-1]:.3f}"])
+    lines += table(["program", "us per run (median)>", "ratio", "median>",
+                    "lowest>", "highest>"], rows)
+    return lines, missed
+
+
+# ---------------------------------------------------------------- charts --
+
 def charts(t, c, out):
     import matplotlib  # pylint: disable=import-outside-toplevel
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt  # pylint: disable=import-outside-toplevel
-    context, res = t
-    labels = {"List": "List", "StdList": "std::list",
-              "Floor": "floor (stack of bare cells)"}
+    labels = {"list": "List", "std_list": "std::list",
+              "floor": "floor (stack of bare cells)",
+              "list_merge": "List, merge sort (sort(comp))"}
+    cpus = t[0].get("num_cpus", "?")
 
-    def draw(path, family, peers, xlabel, ylabel, title, source=res,
-             log_y=False):
-        sizes = sorted({s for (f, _, s) in source if f == family})
-        fig, axes = plt.subplots(figsize=(7, 4.2))
-        for peer, marker in zip(peers, "os^"):
-            axes.plot(sizes, [source[(family, peer, s)] for s in sizes],
-                      marker=marker, label=labels[peer])
+    def draw(axes, figures, containers, xlabel, ylabel, title, log_y=False):
+        sizes = sorted(figures)
+        for container, marker in zip(containers, "os^"):
+            label = labels[container]
+            if container == "list" and "list_merge" in containers:
+                label = "List, sort() (radix sort from 512)"
+            axes.plot(sizes, [figures[n].get(container) for n in sizes],
+                      marker=marker, label=label)
         axes.set_xscale("log", base=2)
         axes.set_xlabel(xlabel)
         axes.set_ylabel(ylabel)
@@ -515,25 +555,31 @@ def charts(t, c, out):
         axes.set_title(title)
         axes.grid(True, which="major", alpha=0.3)
         axes.legend()
+
+    def save(fig, name):
         fig.tight_layout()
-        fig.savefig(os.path.join(out, path), dpi=100)
+        fig.savefig(os.path.join(out, name), dpi=100)
         plt.close(fig)
 
-    cpus = context.get("num_cpus", "?")
-    draw("push_pop.png", "PushPop", ("List", "StdList", "Floor"),
+    fig, axes = plt.subplots(figsize=(7, 4.2))
+    draw(axes, t[1]["cycle"], ("list", "std_list", "floor"),
          "depth (elements pushed, then popped)", "ns per element (fastest run)",
          f"push_back then pop_back, {cpus}-CPU machine")
-    draw("sort.png", "SortRandom", ("List", "StdList"),
-         "n (random values sorted)", "ns per element (fastest run)",
-         f"sort() of n random values, {cpus}-CPU machine")
-    splice = {("Splice", "List" if peer == "list" else "StdList", k): v[peer]
-              for k, v in c["ops"]["splice"].items()
-              for peer in ("list", "std_list")}
-    draw("splice.png", "Splice", ("List", "StdList"),
+    save(fig, "push_pop.png")
+    fig, (left, right) = plt.subplots(1, 2, figsize=(12, 4.2))
+    sorts = ("list", "list_merge", "std_list")
+    draw(left, t[1]["sort_random"], sorts, "n (random values sorted)",
+         "ns per element (fastest run)", f"sort(), time, {cpus}-CPU machine")
+    draw(right, c["workloads"]["sort_random"], sorts,
+         "n (random values sorted)", "instructions per element",
+         "sort(), instructions (callgrind)")
+    save(fig, "sort.png")
+    fig, axes = plt.subplots(figsize=(7, 4.2))
+    draw(axes, c["workloads"]["splice"], ("list", "std_list"),
          "k (elements in the range moved)",
          "instructions per splice (log scale)",
-         "splice() of a range of k from another list (callgrind)",
-         source=splice, log_y=True)
+         "splice() of a range of k from another list (callgrind)", log_y=True)
+    save(fig, "splice.png")
 
 
 def write_readme(lines):
@@ -554,9 +600,11 @@ def main(argv):
     parser.add_argument("build", nargs="?", default="build/release")
     parser.add_argument("--out")
     parser.add_argument("--quick", action="store_true")
-    parser.add_argument("--only", default=",".join(PARTS))
+    parser.add_argument("--only")
+    parser.add_argument("--readme", action="store_true",
+                        help="rewrite README.md's headline after --only")
     args = parser.parse_args(argv[1:])
-    only = set(args.only.split(","))
+    only = set(args.only.split(",")) if args.only else set(PARTS)
     out = args.out or (tempfile.mkdtemp(prefix="measure-") if args.quick
                        else os.path.join(HERE, "results"))
     os.makedirs(out, exist_ok=True)
@@ -580,10 +628,7 @@ def main(argv):
         (2, 20) if args.quick else (20, 400))))
     w = saved("writes", "writes.json", lambda: writes(args.build))
 
-    head = headline(c, t, rounds, w)
-    lines = (["# Results of bench/measure.py", "", "## Headline", ""] + head
-             + [""] + count_tables(c) + goals(c) + [""] + time_tables(t)
-             + [""] + cpu_tables(rounds))
+    lines, missed = report(c, t, rounds, w)
     with open(os.path.join(out, "tables.md"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     print("\n".join(lines))
@@ -591,12 +636,15 @@ def main(argv):
         charts(t, c, out)
     except ImportError:
         print("no matplotlib: charts not drawn", file=sys.stderr)
-    if not args.quick and args.out is None:
-        write_readme(head)
-    missed = [g for g in goals(c) if g.endswith("| MISSED |")]
-    if missed and not args.quick:
-        print(f"{len(missed)} goals missed", file=sys.stderr)
+    full = not args.quick and args.out is None
+    if full and (args.only is None or args.readme):
+        write_readme(headline(c, t, rounds, w))
+    if missed:
+        print(f"{len(missed)} goals missed: " + "; ".join(missed),
+              file=sys.stderr)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main(sys.argv)
+    sys.exit(main(sys.argv))

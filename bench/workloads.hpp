@@ -2,236 +2,343 @@
 #ifndef BENCH_WORKLOADS_HPP_
 #define BENCH_WORKLOADS_HPP_
 
-// The measured loops, shared by the timing benchmark (list_bench) and the
-// instruction counter (list_count) so that both measure the same code.
+// The measured workloads, shared by the timing benchmark (list_bench) and
+// the instruction counter (count) so that both measure the same code. Each
+// is a class template over the container it runs on: its constructor is
+// the setup, run() the calls measured, and reset() what puts the state back
+// for the next run (kResets says whether there is anything to put back);
+// neither setup nor reset is measured. items() is what one run does, the
+// unit the figures are given per.
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <list>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include <circular_list/list.hpp>
 
 namespace workloads {
 
+using circular_list::List;
+using StdList = std::list<std::int32_t>;
+
+// The floor for push and pop: a stack of bare cells of List's size and
+// layout, each chained to the one before through its own next field and
+// released newest first, as pop_back releases them. One allocation per
+// element and nothing else: it links no neighbour and keeps no sentinel.
+class Floor {
+ public:
+  Floor() = default;
+  Floor(const Floor&) = delete;
+  Floor& operator=(const Floor&) = delete;
+  ~Floor() {
+    while (top_ != nullptr) {
+      pop_back();
+    }
+  }
+  void push_back(std::int32_t value) { top_ = new Cell{value, top_, nullptr}; }
+  void pop_back() {
+    Cell* const below = top_->next;
+    delete top_;
+    top_ = below;
+  }
+
+ private:
+  struct Cell {
+    std::int32_t value;
+    Cell* next;
+    Cell* prev;
+  };
+  Cell* top_ = nullptr;
+};
+
+// List sorted by an order: its merge sort, which sort() also was before it
+// sorted by digits.
+struct ListMergeSort : List {
+  using List::List;
+  void sort() { List::sort(std::less<>()); }
+};
+
+// The peer of print(): the same values written straight from a vector
+// through std::cout, as a caller would without the list.
+struct Direct {
+  std::vector<std::int32_t> values;
+};
+
+template <typename Sequence>
+struct Peer;
+template <>
+struct Peer<List> {
+  static constexpr const char* kName = "list";
+};
+template <>
+struct Peer<StdList> {
+  static constexpr const char* kName = "std_list";
+};
+template <>
+struct Peer<Floor> {
+  static constexpr const char* kName = "floor";
+};
+template <>
+struct Peer<ListMergeSort> {
+  static constexpr const char* kName = "list_merge";
+};
+template <>
+struct Peer<Direct> {
+  static constexpr const char* kName = "direct";
+};
+
 // Makes the compiler assume `p` is read and memory written, so that neither
 // an allocation nor a load through it can be optimised away.
 inline void escape(const void* p) { asm volatile("" : : "g"(p) : "memory"); }
 
-// A cell of List's size and layout, allocated with plain new and delete.
-struct Cell {
-  std::int32_t value;
-  Cell* next;
-  Cell* prev;
-};
-
-// The floor for a cycle, a stack of bare cells: the least that one
-// allocation per element allows.
-struct Floor {};
-
-// Allocates `depth` cells, each chained to the one before through its own
-// next field, then releases them newest first, the order in which pop_back
-// releases cells. It keeps no other record of them and links nothing else.
-inline void cycle(Floor& /*floor*/, std::int32_t depth) {
-  Cell* top = nullptr;
-  for (std::int32_t i = 0; i < depth; ++i) {
-    top = new Cell{i, top, nullptr};
-  }
-  escape(top);
-  while (top != nullptr) {
-    Cell* const below = top->next;
-    delete top;
-    top = below;
-  }
-}
-
-// Grows an empty list to `depth` elements with push_back, then empties it
-// again with pop_back.
-template <typename Sequence>
-inline void cycle(Sequence& list, std::int32_t depth) {
-  for (std::int32_t i = 0; i < depth; ++i) {
-    list.push_back(i);
-  }
-  escape(&list);
-  for (std::int32_t i = 0; i < depth; ++i) {
-    list.pop_back();
-  }
-}
-
-// A list's whole life: constructs an empty Sequence, pushes `depth`
-// elements, pops them all and destroys it.
-template <typename Sequence>
-inline void life(std::int32_t depth) {
-  Sequence list;
-  escape(&list);
-  cycle(list, depth);
-}
-
-// Reads the last element and writes it back incremented, `times` times.
-template <typename Sequence>
-inline void back_read_write(Sequence& list, std::int64_t times) {
-  for (std::int64_t i = 0; i < times; ++i) {
-    escape(&list);
-    list.back() = list.back() + 1;
-  }
-}
-
-// Appends `values` to `sequence` with push_back.
-template <typename Sequence>
-void fill(Sequence& sequence, const std::vector<std::int32_t>& values) {
-  std::copy(values.begin(), values.end(), std::back_inserter(sequence));
-}
-
-// What List::print writes, written straight from `values`.
-inline void print_directly(const std::vector<std::int32_t>& values) {
-  for (const std::int32_t value : values) {
-    std::cout << value << ' ';
-  }
-  std::cout << std::endl;
-}
-
-// The values a print workload of n elements prints: spread over the whole
-// range, so the digits vary as real data's would.
-inline std::vector<std::int32_t> print_values(std::int32_t n) {
-  std::vector<std::int32_t> values;
-  values.reserve(static_cast<std::size_t>(n));
+// n values spread over the whole range, so that digits vary as real data's
+// would; the same on every run.
+inline std::vector<std::int32_t> values(std::int32_t n) {
+  std::vector<std::int32_t> drawn;
+  drawn.reserve(static_cast<std::size_t>(n));
   std::uint32_t state = 12345;
   for (std::int32_t i = 0; i < n; ++i) {
     state = state * 1664525U + 1013904223U;
-    values.push_back(static_cast<std::int32_t>(state));
+    drawn.push_back(static_cast<std::int32_t>(state));
   }
-  return values;
+  return drawn;
 }
 
-// The list operations. Each is a class whose constructor is the setup,
-// run() the calls measured, and reset() what puts the state back for the
-// next run; neither setup nor reset is measured, and kResets says whether
-// there is anything to reset. items() is what one run does, the unit the
-// figures are given per.
-
-// Inserts a value before an iterator held in the middle of n elements and
-// erases it again, kTimes times.
 template <typename Sequence>
-class InsertEraseMiddle {
+Sequence filled(const std::vector<std::int32_t>& from) {
+  Sequence sequence;
+  for (const std::int32_t value : from) {
+    sequence.push_back(value);
+  }
+  return sequence;
+}
+
+// Grows an empty container to n elements with push_back, then empties it
+// with pop_back; per element.
+template <typename Sequence>
+class Cycle {
+ public:
+  static constexpr bool kResets = false;
+  explicit Cycle(std::int32_t n) : n_(n) {}
+  void run() {
+    for (std::int32_t i = 0; i < n_; ++i) {
+      sequence_.push_back(i);
+    }
+    escape(&sequence_);
+    for (std::int32_t i = 0; i < n_; ++i) {
+      sequence_.pop_back();
+    }
+  }
+  void reset() {}
+  [[nodiscard]] std::int64_t items() const { return n_; }
+
+ private:
+  Sequence sequence_;
+  std::int32_t n_;
+};
+
+// A list's whole life: constructs it, pushes n, pops n, destroys it; per
+// life.
+template <typename Sequence>
+class Life {
+ public:
+  static constexpr bool kResets = false;
+  explicit Life(std::int32_t n) : n_(n) {}
+  void run() {
+    Sequence sequence;
+    escape(&sequence);
+    for (std::int32_t i = 0; i < n_; ++i) {
+      sequence.push_back(i);
+    }
+    escape(&sequence);
+    for (std::int32_t i = 0; i < n_; ++i) {
+      sequence.pop_back();
+    }
+  }
+  void reset() {}
+  [[nodiscard]] static std::int64_t items() { return 1; }
+
+ private:
+  std::int32_t n_;
+};
+
+// Reads the last of n elements and writes it back incremented, 1024 times;
+// per access.
+template <typename Sequence>
+class Back {
  public:
   static constexpr bool kResets = false;
   static constexpr std::int64_t kTimes = 1024;
-  explicit InsertEraseMiddle(std::int32_t n) {
-    fill(list_, print_values(n));
-    middle_ = std::next(list_.begin(), n / 2);
-  }
+  explicit Back(std::int32_t n) : sequence_(filled<Sequence>(values(n))) {}
   void run() {
-    for (std::int32_t i = 0; i < kTimes; ++i) {
-      list_.erase(list_.insert(middle_, i));
+    for (std::int64_t i = 0; i < kTimes; ++i) {
+      escape(&sequence_);
+      sequence_.back() = sequence_.back() + 1;
     }
-    escape(&list_);
   }
   void reset() {}
   [[nodiscard]] static std::int64_t items() { return kTimes; }
 
  private:
-  Sequence list_;
+  Sequence sequence_;
+};
+
+// print() of n elements, or the same values written directly; per element.
+template <typename Sequence>
+class Print {
+ public:
+  static constexpr bool kResets = false;
+  static constexpr bool kWrites = true;
+  explicit Print(std::int32_t n) : n_(n) {
+    if constexpr (std::is_same_v<Sequence, Direct>) {
+      sequence_.values = values(n);
+    } else {
+      sequence_ = filled<Sequence>(values(n));
+    }
+  }
+  void run() {
+    if constexpr (std::is_same_v<Sequence, Direct>) {
+      for (const std::int32_t value : sequence_.values) {
+        std::cout << value << ' ';
+      }
+      std::cout << std::endl;
+    } else {
+      sequence_.print();
+    }
+  }
+  void reset() {}
+  [[nodiscard]] std::int64_t items() const { return n_; }
+
+ private:
+  Sequence sequence_;
+  std::int32_t n_;
+};
+
+// Inserts a value before an iterator held in the middle of n elements and
+// erases it again, 1024 times; per insert and erase.
+template <typename Sequence>
+class InsertEraseMiddle {
+ public:
+  static constexpr bool kResets = false;
+  static constexpr std::int64_t kTimes = 1024;
+  explicit InsertEraseMiddle(std::int32_t n)
+      : sequence_(filled<Sequence>(values(n))),
+        middle_(std::next(sequence_.begin(), n / 2)) {}
+  void run() {
+    for (std::int32_t i = 0; i < kTimes; ++i) {
+      sequence_.erase(sequence_.insert(middle_, i));
+    }
+    escape(&sequence_);
+  }
+  void reset() {}
+  [[nodiscard]] static std::int64_t items() { return kTimes; }
+
+ private:
+  Sequence sequence_;
   typename Sequence::iterator middle_;
 };
 
-// Pushes `depth` values at the front, then reads and pops them all.
+// Pushes n values at the front, then reads and pops them all; per element.
 template <typename Sequence>
 class FrontCycle {
  public:
   static constexpr bool kResets = false;
-  explicit FrontCycle(std::int32_t depth) : depth_(depth) {}
+  explicit FrontCycle(std::int32_t n) : n_(n) {}
   void run() {
-    for (std::int32_t i = 0; i < depth_; ++i) {
-      list_.push_front(i);
+    for (std::int32_t i = 0; i < n_; ++i) {
+      sequence_.push_front(i);
     }
     std::int32_t sum = 0;
-    for (std::int32_t i = 0; i < depth_; ++i) {
-      sum += list_.front();
-      list_.pop_front();
+    for (std::int32_t i = 0; i < n_; ++i) {
+      sum += sequence_.front();
+      sequence_.pop_front();
     }
     escape(&sum);
   }
   void reset() {}
-  [[nodiscard]] std::int64_t items() const { return depth_; }
+  [[nodiscard]] std::int64_t items() const { return n_; }
 
  private:
-  Sequence list_;
-  std::int32_t depth_;
+  Sequence sequence_;
+  std::int32_t n_;
 };
 
-// Copy-constructs a list of n values; the copy is destroyed in reset().
+// Copy-constructs a list of n values; the copy is destroyed in reset(); per
+// element.
 template <typename Sequence>
 class Copy {
  public:
   static constexpr bool kResets = true;
-  explicit Copy(std::int32_t n) { fill(source_, print_values(n)); }
+  explicit Copy(std::int32_t n) : source_(filled<Sequence>(values(n))), n_(n) {}
   void run() {
     copy_.emplace(source_);
     escape(&copy_);
   }
   void reset() { copy_.reset(); }
-  [[nodiscard]] std::int64_t items() const {
-    return static_cast<std::int64_t>(
-        std::distance(source_.begin(), source_.end()));
-  }
+  [[nodiscard]] std::int64_t items() const { return n_; }
 
  private:
   Sequence source_;
   std::optional<Sequence> copy_;
+  std::int32_t n_;
 };
 
-// Removes the even values from n values.
+// Removes the even values from n values; per element.
 template <typename Sequence>
 class RemoveIf {
  public:
   static constexpr bool kResets = true;
-  explicit RemoveIf(std::int32_t n) : values_(print_values(n)) {
-    fill(list_, values_);
-  }
+  explicit RemoveIf(std::int32_t n)
+      : values_(values(n)), sequence_(filled<Sequence>(values_)) {}
   void run() {
-    list_.remove_if([](std::int32_t v) { return v % 2 == 0; });
-    escape(&list_);
+    sequence_.remove_if([](std::int32_t v) { return v % 2 == 0; });
+    escape(&sequence_);
   }
-  void reset() { list_.assign(values_.begin(), values_.end()); }
+  void reset() { sequence_.assign(values_.begin(), values_.end()); }
   [[nodiscard]] std::int64_t items() const {
     return static_cast<std::int64_t>(values_.size());
   }
 
  private:
   std::vector<std::int32_t> values_;
-  Sequence list_;
+  Sequence sequence_;
 };
 
-// Reverses n elements.
+// Reverses n elements; per element.
 template <typename Sequence>
 class Reverse {
  public:
   static constexpr bool kResets = false;
-  explicit Reverse(std::int32_t n) : n_(n) { fill(list_, print_values(n)); }
+  explicit Reverse(std::int32_t n)
+      : sequence_(filled<Sequence>(values(n))), n_(n) {}
   void run() {
-    list_.reverse();
-    escape(&list_);
+    sequence_.reverse();
+    escape(&sequence_);
   }
   void reset() {}
   [[nodiscard]] std::int64_t items() const { return n_; }
 
  private:
-  Sequence list_;
+  Sequence sequence_;
   std::int32_t n_;
 };
 
-// Merges two sorted lists of n values each.
+// Merges two sorted lists of n values each; per element.
 template <typename Sequence>
 class Merge {
  public:
   static constexpr bool kResets = true;
   explicit Merge(std::int32_t n) {
-    const std::vector<std::int32_t> values = print_values(2 * n);
-    first_.assign(values.begin(), values.begin() + n);
-    second_.assign(values.begin() + n, values.end());
+    const std::vector<std::int32_t> drawn = values(2 * n);
+    first_.assign(drawn.begin(), drawn.begin() + n);
+    second_.assign(drawn.begin() + n, drawn.end());
     std::sort(first_.begin(), first_.end());
     std::sort(second_.begin(), second_.end());
     reset();
@@ -255,44 +362,78 @@ class Merge {
   Sequence b_;
 };
 
-// Sorts n values, at random or already in order. reset() writes the values
-// back into the cells in the order the sort left them.
-template <typename Sequence, bool kInOrder>
+// What a sort is given: any values; only 0 to 99; values in order, in
+// reverse order, or in order but for one neighbour swapped in every 64.
+enum class Input { kRandom, kFew, kSorted, kReversed, kNearlySorted };
+
+inline std::vector<std::int32_t> input(Input kind, std::int32_t n) {
+  std::vector<std::int32_t> drawn = values(n);
+  if (kind == Input::kFew) {
+    for (std::int32_t& value : drawn) {
+      value =
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(value) % 100U);
+    }
+  }
+  if (kind == Input::kSorted || kind == Input::kReversed ||
+      kind == Input::kNearlySorted) {
+    std::sort(drawn.begin(), drawn.end());
+  }
+  if (kind == Input::kReversed) {
+    std::reverse(drawn.begin(), drawn.end());
+  }
+  if (kind == Input::kNearlySorted) {
+    for (std::size_t i = 17; i + 1 < drawn.size(); i += 64) {
+      std::swap(drawn[i], drawn[i + 1]);
+    }
+  }
+  return drawn;
+}
+
+// Sorts n values; per element. reset() writes the values back into the
+// cells in the order the sort left them, so that every run after the first
+// walks cells scattered through memory, as a list that has been sorted
+// once does.
+template <typename Sequence, Input kInput>
 class Sort {
  public:
   static constexpr bool kResets = true;
-  explicit Sort(std::int32_t n) : values_(print_values(n)) {
-    if (kInOrder) {
-      std::sort(values_.begin(), values_.end());
-    }
-    fill(list_, values_);
-  }
+  explicit Sort(std::int32_t n)
+      : values_(input(kInput, n)), sequence_(filled<Sequence>(values_)) {}
   void run() {
-    list_.sort();
-    escape(&list_);
+    sequence_.sort();
+    escape(&sequence_);
   }
-  void reset() { std::copy(values_.begin(), values_.end(), list_.begin()); }
+  void reset() { std::copy(values_.begin(), values_.end(), sequence_.begin()); }
   [[nodiscard]] std::int64_t items() const {
     return static_cast<std::int64_t>(values_.size());
   }
 
  private:
   std::vector<std::int32_t> values_;
-  Sequence list_;
+  Sequence sequence_;
 };
-
-// Moves a range of k elements from one list to the end of another and back
-// again: two splices a run.
 template <typename Sequence>
-class SpliceRange {
+using SortRandom = Sort<Sequence, Input::kRandom>;
+template <typename Sequence>
+using SortFew = Sort<Sequence, Input::kFew>;
+template <typename Sequence>
+using SortSorted = Sort<Sequence, Input::kSorted>;
+template <typename Sequence>
+using SortReversed = Sort<Sequence, Input::kReversed>;
+template <typename Sequence>
+using SortNearlySorted = Sort<Sequence, Input::kNearlySorted>;
+
+// Moves a range of n elements from one list to the end of another and back
+// again; per splice.
+template <typename Sequence>
+class Splice {
  public:
   static constexpr bool kResets = false;
-  explicit SpliceRange(std::int32_t k) {
-    fill(from_, print_values(k + 1));
-    fill(to_, print_values(1));
-    first_ = from_.begin();
-    last_ = std::prev(from_.end());
-  }
+  explicit Splice(std::int32_t n)
+      : from_(filled<Sequence>(values(n + 1))),
+        to_(filled<Sequence>(values(1))),
+        first_(from_.begin()),
+        last_(std::prev(from_.end())) {}
   void run() {
     to_.splice(to_.end(), from_, first_, last_);
     from_.splice(last_, to_, first_, to_.end());
@@ -307,6 +448,44 @@ class SpliceRange {
   typename Sequence::iterator first_;
   typename Sequence::iterator last_;
 };
+
+// Hands every workload, with the containers it runs on and the sizes
+// list_bench times it at, to visitor.add<Workload, Containers...>(name,
+// sizes). The instruction counter takes its sizes from measure.py.
+template <typename Visitor>
+void each_workload(Visitor& visitor) {
+  const auto powers = [](int from, int to, int factor) {
+    std::vector<int> sizes;
+    for (int n = from; n <= to; n *= factor) {
+      sizes.push_back(n);
+    }
+    return sizes;
+  };
+  visitor.template add<Cycle, List, StdList, Floor>("cycle",
+                                                    powers(1, 1 << 20, 8));
+  std::vector<int> lives = powers(1, 64, 2);
+  lives.insert(lives.begin(), 0);
+  visitor.template add<Life, List, StdList>("life", lives);
+  visitor.template add<Back, List, StdList>("back", {1 << 20});
+  visitor.template add<Print, List, Direct>("print", powers(1, 1 << 15, 8));
+  visitor.template add<InsertEraseMiddle, List, StdList>("insert_erase",
+                                                         {1024});
+  visitor.template add<FrontCycle, List, StdList>("front_cycle", {64});
+  visitor.template add<Copy, List, StdList>("copy", {4096});
+  visitor.template add<RemoveIf, List, StdList>("remove_if", {65536});
+  visitor.template add<Reverse, List, StdList>("reverse", {4096});
+  visitor.template add<Merge, List, StdList>("merge", {32768});
+  visitor.template add<SortRandom, List, ListMergeSort, StdList>(
+      "sort_random", powers(16, 1 << 20, 4));
+  visitor.template add<SortFew, List, StdList>("sort_few", {65536});
+  visitor.template add<SortSorted, List, ListMergeSort, StdList>("sort_sorted",
+                                                                 {65536});
+  visitor.template add<SortReversed, List, ListMergeSort, StdList>(
+      "sort_reversed", {65536});
+  visitor.template add<SortNearlySorted, List, ListMergeSort, StdList>(
+      "sort_nearly_sorted", {65536});
+  visitor.template add<Splice, List, StdList>("splice", powers(1, 4096, 4));
+}
 
 }  // namespace workloads
 

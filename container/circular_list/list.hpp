@@ -21,6 +21,21 @@
 #endif
 #endif
 
+// Where CIRCULAR_LIST_GDB_PRINTERS is defined as the path of the gdb
+// pretty-printers (gdb/circular_list_printers.py, installed under
+// share/circular_list/gdb; the CMake target circular_list::gdb_printers
+// defines it), the program names that file in its .debug_gdb_scripts
+// section, so that gdb loads it where its auto-load safe-path allows. The
+// entry is a mergeable string: one for the whole program, however many
+// of its sources include this header.
+#if defined(CIRCULAR_LIST_GDB_PRINTERS) && defined(__ELF__)
+__asm__(
+    ".pushsection \".debug_gdb_scripts\", \"MS\", %progbits, 1\n"
+    ".byte 1\n"  // a Python file, named by the string that follows
+    ".asciz \"" CIRCULAR_LIST_GDB_PRINTERS "\"\n"
+    ".popsection\n");
+#endif
+
 // Marks a function that runs rarely, so that it is kept out of line.
 #if defined(__GNUC__)
 #define CIRCULAR_LIST_COLD [[gnu::cold, gnu::noinline]]

@@ -1,26 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Uses the container as a library: fills a list, reads it with a range-for
-// and a standard algorithm, changes it with the list operations, copies,
-// compares and moves it, and prints it.
+// Uses the container as a library: fills a list (in a library of its own),
+// reads it with a range-for and a standard algorithm, changes it with the list
+// operations, copies, compares and moves it, and prints it.
 
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <utility>
 
+#include "countdown.hpp"
 #include <circular_list/list.hpp>
-
-namespace {
-
-circular_list::List Countdown(std::int32_t from) {
-  circular_list::List list;
-  for (std::int32_t i = from; i > 0; --i) {
-    list.push_back(i);
-  }
-  return list;
-}
-
-}  // namespace
 
 int main() {
   circular_list::List list = Countdown(3);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -18,11 +19,13 @@
 #include <utility>
 #include <vector>
 
+#include "alloc_hooks.hpp"
 #include <circular_list/list.hpp>
 
 namespace {
 
 using circular_list::List;
+using circular_list::ListProbe;
 using Model = std::list<std::int32_t>;
 
 // Compiles only where L has every member below with std::list's signature:
@@ -156,6 +159,21 @@ static_assert(
     std::is_same_v<decltype(std::declval<List&>().remove(0)), List::size_type>);
 static_assert(
     std::is_same_v<decltype(std::declval<List&>().unique()), List::size_type>);
+
+#if !defined(__cpp_exceptions)
+// With exceptions off a failed allocation ends the program, as operator new
+// does there (run with --gtest_catch_exceptions=0).
+TEST(ListModelDeathTest, FailedAllocationEndsTheProgramWithExceptionsOff) {
+  List list{1, 2};
+  EXPECT_EXIT(
+      {
+        alloc_hooks::fail_nth(1);
+        list.push_back(3);
+      },
+      testing::KilledBySignal(SIGABRT), "");
+  EXPECT_EQ(ListProbe::ring_error(list, {1, 2}), "");
+}
+#endif
 
 void RunScripts(std::size_t steps_each, std::initializer_list<unsigned> seeds) {
   for (const unsigned seed : seeds) {

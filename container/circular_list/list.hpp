@@ -32,7 +32,8 @@
 __asm__(
     ".pushsection \".debug_gdb_scripts\", \"MS\", %progbits, 1\n"
     ".byte 1\n"  // a Python file, named by the string that follows
-    ".asciz \"" CIRCULAR_LIST_GDB_PRINTERS "\"\n"
+    ".asciz \"" CIRCULAR_LIST_GDB_PRINTERS
+    "\"\n"
     ".popsection\n");
 #endif
 

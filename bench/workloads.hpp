@@ -42,7 +42,10 @@ class Floor {
       pop_back();
     }
   }
-  void push_back(std::int32_t value) { top_ = new Cell{value, top_, nullptr}; }
+  void push_back(std::int32_t value) {
+    Cell* const below = top_;
+    top_ = new Cell{value, below, nullptr};
+  }
   void pop_back() {
     Cell* const below = top_->next;
     delete top_;
@@ -114,9 +117,7 @@ inline std::vector<std::int32_t> values(std::int32_t n) {
 template <typename Sequence>
 Sequence filled(const std::vector<std::int32_t>& from) {
   Sequence sequence;
-  for (const std::int32_t value : from) {
-    sequence.push_back(value);
-  }
+  std::copy(from.begin(), from.end(), std::back_inserter(sequence));
   return sequence;
 }
 
@@ -369,10 +370,11 @@ enum class Input { kRandom, kFew, kSorted, kReversed, kNearlySorted };
 inline std::vector<std::int32_t> input(Input kind, std::int32_t n) {
   std::vector<std::int32_t> drawn = values(n);
   if (kind == Input::kFew) {
-    for (std::int32_t& value : drawn) {
-      value =
-          static_cast<std::int32_t>(static_cast<std::uint32_t>(value) % 100U);
-    }
+    std::transform(
+        drawn.begin(), drawn.end(), drawn.begin(), [](std::int32_t v) {
+          return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) %
+                                           100U);
+        });
   }
   if (kind == Input::kSorted || kind == Input::kReversed ||
       kind == Input::kNearlySorted) {

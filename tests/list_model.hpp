@@ -14,6 +14,9 @@
 // exceptions.
 
 #include <algorithm>
+#if __cplusplus >= 202002L
+#include <compare>  // std::is_lt, std::is_eq
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -498,6 +501,7 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
         x = y;
       } else {
         const L& same = x;
+        // cppcheck-suppress selfAssignment ; assigning a list to itself
         x = same;
       }
       break;
@@ -506,14 +510,15 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       break;
     case kMoveAssign:
       x = std::move(y);
-      y.clear();  // a moved-from std::list holds what it holds
+      // What a moved-from std::list holds is unspecified: both are cleared.
+      y.clear();  // NOLINT(bugprone-use-after-move)
       break;
     case kMoveOut: {
       {
         L taken(std::move(x));
         y = std::move(taken);
       }
-      x.clear();
+      x.clear();  // NOLINT(bugprone-use-after-move): as above
       break;
     }
     case kSwap:
@@ -553,8 +558,8 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       mark(x > y);
       mark(x >= y);
 #if defined(__cpp_lib_three_way_comparison)
-      mark((x <=> y) < 0);
-      mark((x <=> y) == 0);
+      mark(std::is_lt(x <=> y));
+      mark(std::is_eq(x <=> y));
 #endif
       break;
     case kRead: {
@@ -596,15 +601,15 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
           x = L{v, s.w};
           break;
         default: {
-          const L copy(y);
-          L moved(std::move(x));
-          x = copy;
+          L copy(y);
+          x.swap(copy);
         }
       }
       break;
     default: {
       // Long enough for sort() to take its other path.
-      const std::vector<std::int32_t> run = Run(v | 1U, s.q);
+      const std::vector<std::int32_t> run =
+          Run(static_cast<std::uint32_t>(v) | 1U, s.q);
       x.insert(x.end(), run.begin(), run.end());
     }
   }
@@ -841,12 +846,14 @@ class Runner {
         each([&s](std::size_t i, std::int32_t) { return i >= s.q; });
         break;
       case kRemove: {
+#if defined(__cpp_lib_erase_if)
+        if (s.form == 3) {
+          break;  // erase(x, v + 0.5) erases nothing
+        }
+#endif
         const bool front = s.form == 1 && n != 0;
-        const bool nothing = s.form == 3 && kFreeErase;
         const std::int32_t value = front ? mx.front() : s.v;
-        each([&](std::size_t, std::int32_t e) {
-          return !nothing && e == value;
-        });
+        each([value](std::size_t, std::int32_t e) { return e == value; });
         break;
       }
       case kRemoveIf: {
@@ -887,8 +894,6 @@ class Runner {
       }
       case kAssign:
       case kCopyAssign:
-        all = true;
-        break;
       case kClear:
         all = true;
         break;

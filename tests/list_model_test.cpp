@@ -28,8 +28,14 @@ using circular_list::List;
 using circular_list::ListProbe;
 using Model = std::list<std::int32_t>;
 
-// Compiles only where L has every member below with std::list's signature:
-// taking the address of an overload picks it by its exact type.
+// Takes a member by the type it names, which picks one overload by its
+// exact signature: compiles only where there is one.
+template <typename Member>
+constexpr bool Has(Member /*member*/) {
+  return true;
+}
+
+// Compiles only where L has every member below with std::list's signature.
 template <typename L>
 constexpr bool HasTheSignaturesOfStdList() {
   using T = typename L::value_type;
@@ -42,69 +48,56 @@ constexpr bool HasTheSignaturesOfStdList() {
   using CRef = typename L::const_reference;
   using Values = std::initializer_list<T>;
   using Order = bool (*)(const T&, const T&);
-  [[maybe_unused]] L& (L::*assign_copy)(const L&) = &L::operator=;
-  [[maybe_unused]] L& (L::*assign_move)(L &&) = &L::operator=;
-  [[maybe_unused]] L& (L::*assign_values)(Values) = &L::operator=;
-  [[maybe_unused]] void (L::*assign_n)(S, const T&) = &L::assign;
-  [[maybe_unused]] void (L::*assign_list)(Values) = &L::assign;
-  [[maybe_unused]] void (L::*assign_range)(const T*, const T*) =
-      &L::template assign<const T*>;
-  [[maybe_unused]] It (L::*begin)() = &L::begin;
-  [[maybe_unused]] CIt (L::*cbegin_const)() const = &L::begin;
-  [[maybe_unused]] It (L::*end)() = &L::end;
-  [[maybe_unused]] CIt (L::*end_const)() const = &L::end;
-  [[maybe_unused]] RIt (L::*rbegin)() = &L::rbegin;
-  [[maybe_unused]] CRIt (L::*rbegin_const)() const = &L::rbegin;
-  [[maybe_unused]] RIt (L::*rend)() = &L::rend;
-  [[maybe_unused]] CRIt (L::*rend_const)() const = &L::rend;
-  [[maybe_unused]] CIt (L::*cbegin)() const = &L::cbegin;
-  [[maybe_unused]] CIt (L::*cend)() const = &L::cend;
-  [[maybe_unused]] CRIt (L::*crbegin)() const = &L::crbegin;
-  [[maybe_unused]] CRIt (L::*crend)() const = &L::crend;
-  [[maybe_unused]] bool (L::*empty)() const = &L::empty;
-  [[maybe_unused]] S (L::*max_size)() const = &L::max_size;
-  [[maybe_unused]] Ref (L::*front)() = &L::front;
-  [[maybe_unused]] CRef (L::*front_const)() const = &L::front;
-  [[maybe_unused]] Ref (L::*back)() = &L::back;
-  [[maybe_unused]] CRef (L::*back_const)() const = &L::back;
-  [[maybe_unused]] Ref (L::*emplace_front)(T &&) =
-      &L::template emplace_front<T>;
-  [[maybe_unused]] Ref (L::*emplace_back)(T &&) = &L::template emplace_back<T>;
-  [[maybe_unused]] It (L::*emplace)(CIt, T &&) = &L::template emplace<T>;
-  [[maybe_unused]] void (L::*push_front_copy)(const T&) = &L::push_front;
-  [[maybe_unused]] void (L::*push_front_move)(T &&) = &L::push_front;
-  [[maybe_unused]] void (L::*push_back_copy)(const T&) = &L::push_back;
-  [[maybe_unused]] void (L::*push_back_move)(T &&) = &L::push_back;
-  [[maybe_unused]] It (L::*insert_copy)(CIt, const T&) = &L::insert;
-  [[maybe_unused]] It (L::*insert_move)(CIt, T &&) = &L::insert;
-  [[maybe_unused]] It (L::*insert_n)(CIt, S, const T&) = &L::insert;
-  [[maybe_unused]] It (L::*insert_range)(CIt, const T*, const T*) =
-      &L::template insert<const T*>;
-  [[maybe_unused]] It (L::*insert_list)(CIt, Values) = &L::insert;
-  [[maybe_unused]] void (L::*pop_front)() = &L::pop_front;
-  [[maybe_unused]] void (L::*pop_back)() = &L::pop_back;
-  [[maybe_unused]] It (L::*erase)(CIt) = &L::erase;
-  [[maybe_unused]] It (L::*erase_range)(CIt, CIt) = &L::erase;
-  [[maybe_unused]] void (L::*swap)(L&) = &L::swap;
-  [[maybe_unused]] void (L::*clear)() = &L::clear;
-  [[maybe_unused]] void (L::*resize)(S) = &L::resize;
-  [[maybe_unused]] void (L::*resize_with)(S, const T&) = &L::resize;
-  [[maybe_unused]] void (L::*splice_all)(CIt, L&) = &L::splice;
-  [[maybe_unused]] void (L::*splice_all_moved)(CIt, L &&) = &L::splice;
-  [[maybe_unused]] void (L::*splice_one)(CIt, L&, CIt) = &L::splice;
-  [[maybe_unused]] void (L::*splice_one_moved)(CIt, L&&, CIt) = &L::splice;
-  [[maybe_unused]] void (L::*splice_range)(CIt, L&, CIt, CIt) = &L::splice;
-  [[maybe_unused]] void (L::*splice_range_moved)(CIt, L&&, CIt, CIt) =
-      &L::splice;
-  [[maybe_unused]] void (L::*merge)(L&) = &L::merge;
-  [[maybe_unused]] void (L::*merge_moved)(L &&) = &L::merge;
-  [[maybe_unused]] void (L::*merge_by)(L&, Order) = &L::template merge<Order>;
-  [[maybe_unused]] void (L::*merge_moved_by)(L&&, Order) =
-      &L::template merge<Order>;
-  [[maybe_unused]] void (L::*sort)() = &L::sort;
-  [[maybe_unused]] void (L::*sort_by)(Order) = &L::template sort<Order>;
-  [[maybe_unused]] void (L::*reverse)() = &L::reverse;
-  return true;
+  return Has<L& (L::*)(const L&)>(&L::operator=) &&
+         Has<L& (L::*)(L &&)>(&L::operator=) &&
+         Has<L& (L::*)(Values)>(&L::operator=) &&
+         Has<void (L::*)(S, const T&)>(&L::assign) &&
+         Has<void (L::*)(Values)>(&L::assign) &&
+         Has<void (L::*)(const T*, const T*)>(&L::template assign<const T*>) &&
+         Has<It (L::*)()>(&L::begin) && Has<CIt (L::*)() const>(&L::begin) &&
+         Has<It (L::*)()>(&L::end) && Has<CIt (L::*)() const>(&L::end) &&
+         Has<RIt (L::*)()>(&L::rbegin) &&
+         Has<CRIt (L::*)() const>(&L::rbegin) && Has<RIt (L::*)()>(&L::rend) &&
+         Has<CRIt (L::*)() const>(&L::rend) &&
+         Has<CIt (L::*)() const>(&L::cbegin) &&
+         Has<CIt (L::*)() const>(&L::cend) &&
+         Has<CRIt (L::*)() const>(&L::crbegin) &&
+         Has<CRIt (L::*)() const>(&L::crend) &&
+         Has<bool (L::*)() const>(&L::empty) &&
+         Has<S (L::*)() const>(&L::max_size) && Has<Ref (L::*)()>(&L::front) &&
+         Has<CRef (L::*)() const>(&L::front) && Has<Ref (L::*)()>(&L::back) &&
+         Has<CRef (L::*)() const>(&L::back) &&
+         Has<Ref (L::*)(T &&)>(&L::template emplace_front<T>) &&
+         Has<Ref (L::*)(T &&)>(&L::template emplace_back<T>) &&
+         Has<It (L::*)(CIt, T &&)>(&L::template emplace<T>) &&
+         Has<void (L::*)(const T&)>(&L::push_front) &&
+         Has<void (L::*)(T &&)>(&L::push_front) &&
+         Has<void (L::*)(const T&)>(&L::push_back) &&
+         Has<void (L::*)(T &&)>(&L::push_back) &&
+         Has<It (L::*)(CIt, const T&)>(&L::insert) &&
+         Has<It (L::*)(CIt, T &&)>(&L::insert) &&
+         Has<It (L::*)(CIt, S, const T&)>(&L::insert) &&
+         Has<It (L::*)(CIt, const T*, const T*)>(
+             &L::template insert<const T*>) &&
+         Has<It (L::*)(CIt, Values)>(&L::insert) &&
+         Has<void (L::*)()>(&L::pop_front) &&
+         Has<void (L::*)()>(&L::pop_back) && Has<It (L::*)(CIt)>(&L::erase) &&
+         Has<It (L::*)(CIt, CIt)>(&L::erase) &&
+         Has<void (L::*)(L&)>(&L::swap) && Has<void (L::*)()>(&L::clear) &&
+         Has<void (L::*)(S)>(&L::resize) &&
+         Has<void (L::*)(S, const T&)>(&L::resize) &&
+         Has<void (L::*)(CIt, L&)>(&L::splice) &&
+         Has<void (L::*)(CIt, L &&)>(&L::splice) &&
+         Has<void (L::*)(CIt, L&, CIt)>(&L::splice) &&
+         Has<void (L::*)(CIt, L&&, CIt)>(&L::splice) &&
+         Has<void (L::*)(CIt, L&, CIt, CIt)>(&L::splice) &&
+         Has<void (L::*)(CIt, L&&, CIt, CIt)>(&L::splice) &&
+         Has<void (L::*)(L&)>(&L::merge) && Has<void (L::*)(L &&)>(&L::merge) &&
+         Has<void (L::*)(L&, Order)>(&L::template merge<Order>) &&
+         Has<void (L::*)(L&&, Order)>(&L::template merge<Order>) &&
+         Has<void (L::*)()>(&L::sort) &&
+         Has<void (L::*)(Order)>(&L::template sort<Order>) &&
+         Has<void (L::*)()>(&L::reverse);
 }
 static_assert(HasTheSignaturesOfStdList<Model>());
 static_assert(HasTheSignaturesOfStdList<List>());

@@ -482,9 +482,9 @@ TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
   std::mt19937 random(20261224);
   const auto draw = [&random](Values& values, std::uint32_t mask,
                               std::uint32_t flip) {
-    for (std::int32_t& value : values) {
-      value = static_cast<std::int32_t>((random() & mask) ^ flip);
-    }
+    std::generate(values.begin(), values.end(), [&random, mask, flip] {
+      return static_cast<std::int32_t>((random() & mask) ^ flip);
+    });
   };
   const struct {
     const char* name;

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 set pagination off
 set print address off
-break stop
+break look_here
 run
 up
 print list

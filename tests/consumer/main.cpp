@@ -8,6 +8,7 @@
 #include <iostream>
 #include <utility>
 
+#include "container/list.hpp"  // the consumer's own
 #include "countdown.hpp"
 #include <circular_list/list.hpp>
 
@@ -36,5 +37,6 @@ int main() {
             << ", copy kept: " << (unsorted != moved) << '\n';
   unsorted.print();
   moved.print(std::cout);
+  std::cout << consumer::kOwnList << '\n';
   return 0;
 }

@@ -364,11 +364,11 @@ def figure_rows(figures):
     for name, sizes in figures.items():
         label = WORKLOADS[name].label if name in WORKLOADS else name
         for n, cell in sorted(sizes.items()):
-            for peer, value in cell.items():
-                if peer != "list" and "list" in cell:
+            for peer in PEER_NAMES:
+                if peer != "list" and peer in cell and "list" in cell:
                     rows.append([label, n, f"{cell['list']:.2f}",
-                                 PEER_NAMES[peer], f"{value:.2f}",
-                                 shown(ratio(cell["list"], value))])
+                                 PEER_NAMES[peer], f"{cell[peer]:.2f}",
+                                 shown(ratio(cell["list"], cell[peer]))])
     return rows
 
 

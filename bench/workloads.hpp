@@ -468,7 +468,7 @@ void each_workload(Visitor& visitor) {
   std::vector<int> lives = powers(1, 64, 2);
   lives.insert(lives.begin(), 0);
   visitor.template add<Life, List, StdList>("life", lives);
-  visitor.template add<Back, List, StdList>("back", {1 << 20});
+  visitor.template add<Back, List, StdList>("back", {262144});
   visitor.template add<Print, List, Direct>("print", powers(1, 1 << 15, 8));
   visitor.template add<InsertEraseMiddle, List, StdList>("insert_erase",
                                                          {1024});

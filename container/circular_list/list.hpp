@@ -978,12 +978,14 @@ inline void List::merge_cells(Chain& into, Chain& from, Compare& comp,
   into = merged;
 }
 
-// The radix sort of sort(). The value, read as an unsigned key in the
-// values' order, has four 8-bit digits. Each pass deals the cells out by one
+// The radix sort of sort(). A value has four 8-bit digits, read by shifts
+// whatever the machine's byte order. Each pass deals the cells out by one
 // digit, lowest first, into 256 chains, its buckets, and joins the buckets in
 // digit order, which keeps the order of the pass before among cells with the
-// same digit. The first pass also counts the cells under every digit, so that
-// a later pass is made only where the cells differ in its digit.
+// same digit; the top digit, which holds the sign, is joined from 128 round,
+// so that negative values come first. The first pass, which walks in from
+// both ends of the ring, also counts the cells under every digit, so that a
+// later pass is made only where the cells differ in its digit.
 //
 // Several walkers deal stretches of the chain at once, each into buckets of
 // its own that are joined walker after walker within a digit, so that the

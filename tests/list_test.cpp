@@ -523,6 +523,16 @@ TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
            std::swap(v[3], v[4]);
          }
        }},
+      {"in order but one pair at the front, then strictly descending",
+       [](Values& v, decltype(draw)&) {
+         for (std::size_t i = 0; i < v.size(); ++i) {
+           const auto at = static_cast<std::int32_t>(i);
+           v[i] = i < 33 ? at : -at;
+         }
+         if (v.size() > 5) {
+           std::swap(v[3], v[4]);
+         }
+       }},
       {"descending with ties",
        [](Values& v, decltype(draw)& d) {
          d(v, 0x0000000FU, 0);

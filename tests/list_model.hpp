@@ -91,6 +91,7 @@ class Script {
 // Orders by value, by value / 4 alone (so that equal keys keep their order
 // only where sorting and merging are stable), or by value the other way.
 inline bool ByKey(std::int32_t a, std::int32_t b) { return a / 4 < b / 4; }
+inline bool Descending(std::int32_t a, std::int32_t b) { return a > b; }
 // Tests of unique(): Near is not transitive, so which element is compared
 // shows; Follows is not symmetric, so the order of the two arguments shows.
 inline bool Near(std::int32_t a, std::int32_t b) {
@@ -628,7 +629,7 @@ class Runner {
     std::size_t model_comparisons = 0;
     const bool was_in_order =
         s.op == kSort && s.form != 0 &&
-        InOrder(models_[t], s.form == 1 ? Greater : ByKey);
+        InOrder(models_[t], s.form == 1 ? Descending : ByKey);
     const std::size_t n = models_[t].size();
     const Seen got = Apply(s, lists_[t], lists_[1 - t], list_comparisons);
     const Seen expected =
@@ -698,8 +699,6 @@ class Runner {
     Model::iterator model;
     int end_of = -1;
   };
-
-  static bool Greater(std::int32_t a, std::int32_t b) { return a > b; }
 
   // Draws the next operation and its arguments for list t, against the
   // lengths of the lists as they are.

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "list_model.hpp"
 #include "list_probe.hpp"
 #include <circular_list/list.hpp>
 
@@ -373,19 +374,12 @@ TEST(ListTest, EraseComparesTheValueAsGiven) {
   ExpectHolds(list, {3});
 }
 
-// Counts the calls of an order, which is by key (value / 4) where equal
-// keys must keep their order, and by value the other way where the order
-// of its arguments shows.
-struct Counting {
-  bool (*order)(std::int32_t, std::int32_t);
-  std::size_t* calls;
-  bool operator()(std::int32_t a, std::int32_t b) const {
-    ++*calls;
-    return order(a, b);
-  }
-};
-bool ByKey(std::int32_t a, std::int32_t b) { return a / 4 < b / 4; }
-bool Descending(std::int32_t a, std::int32_t b) { return a > b; }
+// Orders by key (value / 4), where equal keys must keep their order, and
+// by value the other way, where the order of the arguments shows; the
+// model's, as is the wrapper that counts their calls.
+using list_model::ByKey;
+using list_model::Count;
+using list_model::Descending;
 
 TEST(ListTest, MergeMakesAtMostOneComparisonPerElementBarOne) {
   const struct {
@@ -422,7 +416,7 @@ TEST(ListTest, MergeMakesAtMostOneComparisonPerElementBarOne) {
     List into(c.into.begin(), c.into.end());
     List from(c.from.begin(), c.from.end());
     std::size_t calls = 0;
-    into.merge(from, Counting{c.order, &calls});
+    into.merge(from, Count(c.order, &calls));
     ExpectHolds(into, c.holds);
     ExpectHolds(from, {});
     const std::size_t n = c.into.size() + c.from.size();
@@ -461,7 +455,7 @@ TEST(ListTest, SortByAnOrderIsStableAndCountsItsComparisons) {
     for (const auto& start : kStarts) {
       List sorted(start.start->begin(), start.start->end());
       std::size_t comparisons = 0;
-      sorted.sort(Counting{start.order, &comparisons});
+      sorted.sort(Count(start.order, &comparisons));
       Values expected = *start.start;
       std::stable_sort(expected.begin(), expected.end(), start.order);
       ExpectHolds(sorted, expected);

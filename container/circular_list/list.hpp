@@ -1120,8 +1120,9 @@ class List::Radix {
     }
   }
 
-  static void join(Buckets* sets, std::size_t dealers, std::size_t from,
-                   Node* s) noexcept;
+  static void join(Buckets* sets, std::size_t dealers, const Counts& count,
+                   std::size_t from, std::size_t n, std::size_t walkers,
+                   Stretches& stretches, Node* s) noexcept;
   static void cut(const Buckets* sets, std::size_t dealers, const Counts& count,
                   std::size_t from, std::size_t n, std::size_t walkers,
                   Stretches& stretches) noexcept;
@@ -1210,17 +1211,13 @@ inline void List::Radix::sort(Node* s) noexcept {
     sets[w].clear();
   }
   Stretches stretches = {};
-  cut(sets, 2, counts[0], 0, n, walkers, stretches);
-  join(sets, 2, 0, s);
-  stretches[0].first = s->next;
+  join(sets, 2, counts[0], 0, n, walkers, stretches, s);
   const value_type any = s->next->value;
   for (int d = 1; d < kDigits; ++d) {
     if (counts[d][digit(any, d)] != n) {
       const std::size_t from = d + 1 == kDigits ? kSignDigit : 0;
       deal(d, walkers, stretches, sets);
-      cut(sets, walkers, counts[d], from, n, walkers, stretches);
-      join(sets, walkers, from, s);
-      stretches[0].first = s->next;
+      join(sets, walkers, counts[d], from, n, walkers, stretches, s);
     }
   }
   // The prev links: each cell's for the cell after it, the last one's for
@@ -1240,9 +1237,13 @@ inline void List::Radix::sort(Node* s) noexcept {
 
 // Joins the buckets of the first `dealers` walkers after s, digit by digit
 // from digit `from` round, walker after walker within a digit, ends the
-// chain at s, and leaves the buckets empty.
+// chain at s, and leaves the buckets empty; cuts the chain into the
+// stretches the walkers of the next pass take.
 inline void List::Radix::join(Buckets* sets, std::size_t dealers,
-                              std::size_t from, Node* s) noexcept {
+                              const Counts& count, std::size_t from,
+                              std::size_t n, std::size_t walkers,
+                              Stretches& stretches, Node* s) noexcept {
+  cut(sets, dealers, count, from, n, walkers, stretches);
   Node** hole = &s->next;
   for (std::size_t i = 0; i < kBuckets; ++i) {
     const std::size_t v = (from + i) % kBuckets;
@@ -1256,11 +1257,12 @@ inline void List::Radix::join(Buckets* sets, std::size_t dealers,
     }
   }
   *hole = s;
+  stretches[0].first = s->next;
 }
 
 // Cuts the chain that join() will make of these buckets at digit
-// boundaries into `walkers` stretches of about n / walkers cells each. The
-// first stretch begins with the chain, which join() then sets.
+// boundaries into `walkers` stretches of about n / walkers cells each; the
+// first stretch begins with the chain, which join() sets once it is made.
 inline void List::Radix::cut(const Buckets* sets, std::size_t dealers,
                              const Counts& count, std::size_t from,
                              std::size_t n, std::size_t walkers,

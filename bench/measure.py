@@ -468,7 +468,8 @@ def headline(c, t, rounds, w):
 
 
 def report(c, t, rounds, w):
-    """tables.md, and the names of the instruction goals missed."""
+    """tables.md, the headline table in it, and the names of the
+    instruction goals missed."""
     counted = c["workloads"]
     goals, missed = goal_rows(GOALS, counted, True)
     program = program_ratio(c)
@@ -483,7 +484,8 @@ def report(c, t, rounds, w):
     floor = p["transcript_floor"]
     context = t[0]
     lines = ["# Results of bench/measure.py", "", "## Headline", ""]
-    lines += headline(c, t, rounds, w)
+    head = headline(c, t, rounds, w)
+    lines += head
     lines += ["", "## Instruction counts (callgrind)", ""]
     lines += table(["workload", "n>", "List>", "peer", "peer's>",
                     "List / peer>"], figure_rows(counted))
@@ -523,7 +525,7 @@ def report(c, t, rounds, w):
                      f"{values[0]:.3f}", f"{values[-1]:.3f}"])
     lines += table(["program", "us per run (median)>", "ratio", "median>",
                     "lowest>", "highest>"], rows)
-    return lines, missed
+    return lines, head, missed
 
 
 # ---------------------------------------------------------------- charts --
@@ -628,7 +630,7 @@ def main(argv):
         (2, 20) if args.quick else (20, 400))))
     w = saved("writes", "writes.json", lambda: writes(args.build))
 
-    lines, missed = report(c, t, rounds, w)
+    lines, head, missed = report(c, t, rounds, w)
     with open(os.path.join(out, "tables.md"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     print("\n".join(lines))
@@ -638,7 +640,7 @@ def main(argv):
         print("no matplotlib: charts not drawn", file=sys.stderr)
     full = not args.quick and args.out is None
     if full and (args.only is None or args.readme):
-        write_readme(headline(c, t, rounds, w))
+        write_readme(head)
     if missed:
         print(f"{len(missed)} goals missed: " + "; ".join(missed),
               file=sys.stderr)

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>  // std::forward, std::move
 
+#include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR, CIRCULAR_LIST_COLD
+
 #if defined(__cpp_impl_three_way_comparison) && defined(__has_include)
 #if __has_include(<compare>)
 #include <compare>  // std::strong_ordering, for operator<=>
@@ -35,13 +37,6 @@ __asm__(
     ".asciz \"" CIRCULAR_LIST_GDB_PRINTERS
     "\"\n"
     ".popsection\n");
-#endif
-
-// Marks a function that runs rarely, so that it is kept out of line.
-#if defined(__GNUC__)
-#define CIRCULAR_LIST_COLD [[gnu::cold, gnu::noinline]]
-#else
-#define CIRCULAR_LIST_COLD
 #endif
 
 namespace circular_list {
@@ -1339,7 +1334,5 @@ List::size_type erase_if(List& list, Predicate pred) {
 }
 
 }  // namespace circular_list
-
-#undef CIRCULAR_LIST_COLD
 
 #endif  // CIRCULAR_LIST_LIST_HPP_

@@ -20,4 +20,41 @@
 #define CIRCULAR_LIST_COLD
 #endif
 
+// Precondition checks. CIRCULAR_LIST_HARDENED=1 turns them on and
+// CIRCULAR_LIST_HARDENED=0 off; left undefined, they are on where
+// assertions are (NDEBUG undefined) or where the standard library's own
+// are (_GLIBCXX_ASSERTIONS, as hardened distribution builds define it). A
+// failed check writes one line naming the precondition to standard error
+// and aborts; in a constant expression it makes the expression
+// non-constant. Off, a check costs nothing: its condition is not
+// evaluated. Every translation unit of a program should make the same
+// choice, as with the standard library's assertions.
+#if !defined(CIRCULAR_LIST_HARDENED)
+#if !defined(NDEBUG) || defined(_GLIBCXX_ASSERTIONS)
+#define CIRCULAR_LIST_HARDENED 1
+#else
+#define CIRCULAR_LIST_HARDENED 0
+#endif
+#endif
+
+#if CIRCULAR_LIST_HARDENED
+#include <cstdio>   // std::fputs, for the message of a failed check
+#include <cstdlib>  // std::abort
+
+namespace circular_list::detail {
+[[noreturn]] CIRCULAR_LIST_COLD inline void precondition_failed(
+    const char* message) noexcept {
+  std::fputs(message, stderr);
+  std::abort();
+}
+}  // namespace circular_list::detail
+
+#define CIRCULAR_LIST_EXPECTS(condition, what)                 \
+  ((condition) ? static_cast<void>(0)                          \
+               : ::circular_list::detail::precondition_failed( \
+                     "circular_list: precondition failed: " what "\n"))
+#else
+#define CIRCULAR_LIST_EXPECTS(condition, what) static_cast<void>(0)
+#endif
+
 #endif  // CIRCULAR_LIST_CONFIG_HPP_

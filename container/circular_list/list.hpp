@@ -3,10 +3,9 @@
 #define CIRCULAR_LIST_LIST_HPP_
 
 #include <algorithm>  // std::fill, used by sort()
-#include <cassert>
-#include <charconv>  // std::to_chars, used by print()
-#include <cstddef>   // std::size_t, std::ptrdiff_t
-#include <cstdint>   // std::int32_t, std::uint32_t
+#include <charconv>   // std::to_chars, used by print()
+#include <cstddef>    // std::size_t, std::ptrdiff_t
+#include <cstdint>    // std::int32_t, std::uint32_t
 #include <initializer_list>
 #include <iostream>  // std::cout, used by print()
 #include <iterator>  // std::bidirectional_iterator_tag, std::reverse_iterator
@@ -15,12 +14,18 @@
 #include <type_traits>
 #include <utility>  // std::forward, std::move
 
-#include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR, CIRCULAR_LIST_COLD
+#include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR, CIRCULAR_LIST_EXPECTS
 
-#if defined(__cpp_impl_three_way_comparison) && defined(__has_include)
-#if __has_include(<compare>)
+#if defined(__has_include)
+#if __has_include(<version>)
+#include <version>  // the library's feature macros
+#endif
+#if defined(__cpp_impl_three_way_comparison) && __has_include(<compare>)
 #include <compare>  // std::strong_ordering, for operator<=>
 #endif
+#endif
+#if defined(__cpp_lib_ranges)
+#include <ranges>  // std::ranges::input_range, for the range members
 #endif
 
 // Where CIRCULAR_LIST_GDB_PRINTERS is defined as the path of the gdb
@@ -41,6 +46,15 @@ __asm__(
 
 namespace circular_list {
 
+#if defined(__cpp_lib_ranges)
+namespace detail {
+// A range whose elements make values of T: what the range members take.
+template <typename R, typename T>
+concept compatible_range = std::ranges::input_range<R> &&
+    std::convertible_to<std::ranges::range_reference_t<R>, T>;
+}  // namespace detail
+#endif
+
 // A sequence of 32-bit signed integers kept as a circular, doubly linked ring
 // of separately allocated cells, closed by a sentinel cell that holds no
 // element. The sentinel removes every special case at the ends: the last
@@ -51,8 +65,8 @@ namespace circular_list {
 //
 // Where it offers what std::list<std::int32_t> offers, it has the same names,
 // signatures and meaning; README.md ("How it differs from std::list") lists
-// every difference. Preconditions that are cheap to check are checked with
-// assert() where assertions are on.
+// every difference. Preconditions that are cheap to check are checked
+// where checks are on (config.hpp says where).
 //
 // Built with exceptions off, it needs no change: a failed allocation then
 // ends the program, as operator new does there.
@@ -93,43 +107,50 @@ class List {
     Iterator() noexcept = default;
 
     template <bool kTo, std::enable_if_t<kTo && !kConst, int> = 0>
-    operator Iterator<kTo>() const noexcept {
+    CIRCULAR_LIST_CONSTEXPR operator Iterator<kTo>() const noexcept {
       return Iterator<kTo>(cell_);
     }
 
-    [[nodiscard]] reference operator*() const noexcept { return cell_->value; }
-    [[nodiscard]] pointer operator->() const noexcept { return &cell_->value; }
+    [[nodiscard]] CIRCULAR_LIST_CONSTEXPR reference operator*() const noexcept {
+      return cell_->value;
+    }
+    [[nodiscard]] CIRCULAR_LIST_CONSTEXPR pointer operator->() const noexcept {
+      return &cell_->value;
+    }
 
-    Iterator& operator++() noexcept {
+    CIRCULAR_LIST_CONSTEXPR Iterator& operator++() noexcept {
       cell_ = cell_->next;
       return *this;
     }
-    Iterator operator++(int) noexcept {
+    CIRCULAR_LIST_CONSTEXPR Iterator operator++(int) noexcept {
       const Iterator before = *this;
       ++*this;
       return before;
     }
-    Iterator& operator--() noexcept {
+    CIRCULAR_LIST_CONSTEXPR Iterator& operator--() noexcept {
       cell_ = cell_->prev;
       return *this;
     }
-    Iterator operator--(int) noexcept {
+    CIRCULAR_LIST_CONSTEXPR Iterator operator--(int) noexcept {
       const Iterator before = *this;
       --*this;
       return before;
     }
 
-    [[nodiscard]] friend bool operator==(Iterator a, Iterator b) noexcept {
+    [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator==(
+        Iterator a, Iterator b) noexcept {
       return a.cell_ == b.cell_;
     }
-    [[nodiscard]] friend bool operator!=(Iterator a, Iterator b) noexcept {
+    [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator!=(
+        Iterator a, Iterator b) noexcept {
       return a.cell_ != b.cell_;
     }
 
    private:
     friend class List;
     friend class Iterator<!kConst>;
-    explicit Iterator(Node* cell) noexcept : cell_(cell) {}
+    CIRCULAR_LIST_CONSTEXPR explicit Iterator(Node* cell) noexcept
+        : cell_(cell) {}
 
     Node* cell_ = nullptr;
   };
@@ -144,29 +165,33 @@ class List {
  public:
   // Construction allocates the sentinel and then one cell per element; on
   // failure it releases all it made.
-  List() : sentinel(new_sentinel()) {}
-  explicit List(size_type n) : List() { insert(end(), n, value_type()); }
-  List(size_type n, const value_type& value) : List() {
+  CIRCULAR_LIST_CONSTEXPR List() : sentinel(new_sentinel()) {}
+  CIRCULAR_LIST_CONSTEXPR explicit List(size_type n) : List() {
+    insert(end(), n, value_type());
+  }
+  CIRCULAR_LIST_CONSTEXPR List(size_type n, const value_type& value) : List() {
     insert(end(), n, value);
   }
   template <typename InputIt, RequireInputIterator<InputIt> = 0>
-  List(InputIt first, InputIt last) : List() {
+  CIRCULAR_LIST_CONSTEXPR List(InputIt first, InputIt last) : List() {
     insert(end(), first, last);
   }
-  List(std::initializer_list<value_type> values) : List() {
+  CIRCULAR_LIST_CONSTEXPR List(std::initializer_list<value_type> values)
+      : List() {
     insert(end(), values.begin(), values.end());
   }
-  List(const List& other) : List() {
+  CIRCULAR_LIST_CONSTEXPR List(const List& other) : List() {
     insert(end(), other.begin(), other.end());
   }
 
   // Takes over other's ring; other is left empty, with no ring of its own.
   // Allocates nothing.
-  List(List&& other) noexcept : sentinel(other.sentinel) {
+  CIRCULAR_LIST_CONSTEXPR List(List&& other) noexcept
+      : sentinel(other.sentinel) {
     other.sentinel = nullptr;
   }
 
-  ~List() {
+  CIRCULAR_LIST_CONSTEXPR ~List() {
     if (sentinel != nullptr) {
       release(sentinel->next, sentinel);
       delete sentinel;
@@ -177,7 +202,7 @@ class List {
   // has, release the cells it no longer needs and allocate only the ones it
   // lacks. They are all-or-nothing: a failed allocation leaves the list as
   // it was. The values may come from this list itself. Linear time.
-  List& operator=(const List& other) {
+  CIRCULAR_LIST_CONSTEXPR List& operator=(const List& other) {
     if (this != &other) {
       assign(other.begin(), other.end());
     }
@@ -186,7 +211,7 @@ class List {
 
   // Releases this list's cells and takes over other's; other is left empty,
   // with this list's former ring. Allocates nothing.
-  List& operator=(List&& other) noexcept {
+  CIRCULAR_LIST_CONSTEXPR List& operator=(List&& other) noexcept {
     if (this != &other) {
       swap(other);
       other.clear();
@@ -194,77 +219,81 @@ class List {
     return *this;
   }
 
-  List& operator=(std::initializer_list<value_type> values) {
+  CIRCULAR_LIST_CONSTEXPR List& operator=(
+      std::initializer_list<value_type> values) {
     assign(values.begin(), values.end());
     return *this;
   }
 
-  void assign(size_type n, const value_type& value) {
+  CIRCULAR_LIST_CONSTEXPR void assign(size_type n, const value_type& value) {
     const value_type copy = value;  // value may be an element about to go
     assign(Repeat(copy, n), Repeat(copy, 0));
   }
   template <typename InputIt, RequireInputIterator<InputIt> = 0>
-  void assign(InputIt first, InputIt last) {
-    Node* const s = ensure_ring();
-    if constexpr (std::is_convertible_v<
-                      typename std::iterator_traits<InputIt>::iterator_category,
-                      std::forward_iterator_tag>) {
-      // The cells for what the list lacks are made before any value is
-      // overwritten, so that a failure changes nothing.
-      Node* stop = s->next;
-      InputIt rest = first;
-      for (; stop != s && rest != last; ++rest) {
-        stop = stop->next;
-      }
-      const Chain extra = make_chain(rest, last);
-      for (Node* cell = s->next; cell != stop; cell = cell->next, ++first) {
-        cell->value = value_type(*first);
-      }
-      erase(const_iterator(stop), end());
-      link_before(s, extra);
-    } else {
-      // A single pass: every new value is read into a new cell first.
-      const Chain fresh = make_chain(first, last);
-      clear();
-      link_before(s, fresh);
-    }
+  CIRCULAR_LIST_CONSTEXPR void assign(InputIt first, InputIt last) {
+    assign_from<std::is_convertible_v<
+        typename std::iterator_traits<InputIt>::iterator_category,
+        std::forward_iterator_tag>>(first, last);
   }
-  void assign(std::initializer_list<value_type> values) {
+  CIRCULAR_LIST_CONSTEXPR void assign(
+      std::initializer_list<value_type> values) {
     assign(values.begin(), values.end());
   }
+#if defined(__cpp_lib_ranges)
+  // Replaces the elements with those of rg, as assign(first, last) does.
+  template <detail::compatible_range<value_type> R>
+  CIRCULAR_LIST_CONSTEXPR void assign_range(R&& rg) {
+    assign_from<std::ranges::forward_range<R>>(std::ranges::begin(rg),
+                                               std::ranges::end(rg));
+  }
+#endif
 
   // Iterators: begin() is the first element and end() the sentinel.
-  [[nodiscard]] iterator begin() noexcept { return iterator(first_cell()); }
-  [[nodiscard]] const_iterator begin() const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR iterator begin() noexcept {
+    return iterator(first_cell());
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_iterator begin() const noexcept {
     return const_iterator(first_cell());
   }
-  [[nodiscard]] iterator end() noexcept { return iterator(sentinel); }
-  [[nodiscard]] const_iterator end() const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR iterator end() noexcept {
+    return iterator(sentinel);
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_iterator end() const noexcept {
     return const_iterator(sentinel);
   }
-  [[nodiscard]] reverse_iterator rbegin() noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR reverse_iterator rbegin() noexcept {
     return reverse_iterator(end());
   }
-  [[nodiscard]] const_reverse_iterator rbegin() const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_reverse_iterator
+  rbegin() const noexcept {
     return const_reverse_iterator(end());
   }
-  [[nodiscard]] reverse_iterator rend() noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR reverse_iterator rend() noexcept {
     return reverse_iterator(begin());
   }
-  [[nodiscard]] const_reverse_iterator rend() const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_reverse_iterator
+  rend() const noexcept {
     return const_reverse_iterator(begin());
   }
-  [[nodiscard]] const_iterator cbegin() const noexcept { return begin(); }
-  [[nodiscard]] const_iterator cend() const noexcept { return end(); }
-  [[nodiscard]] const_reverse_iterator crbegin() const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_iterator cbegin() const noexcept {
+    return begin();
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_iterator cend() const noexcept {
+    return end();
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_reverse_iterator
+  crbegin() const noexcept {
     return rbegin();
   }
-  [[nodiscard]] const_reverse_iterator crend() const noexcept { return rend(); }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_reverse_iterator
+  crend() const noexcept {
+    return rend();
+  }
 
-  [[nodiscard]] bool empty() const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR bool empty() const noexcept {
     return sentinel == nullptr || sentinel->next == sentinel;
   }
-  [[nodiscard]] size_type max_size() const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR size_type max_size() const noexcept {
     return static_cast<size_type>(std::numeric_limits<difference_type>::max()) /
            sizeof(Node);
   }
@@ -272,20 +301,20 @@ class List {
   // The first and the last element. Precondition: the list is not empty.
   // Where assertions are off, an empty list with a ring hands out the
   // sentinel's unused value field.
-  [[nodiscard]] reference front() noexcept {
-    assert(!empty() && "front() of an empty List");
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR reference front() noexcept {
+    CIRCULAR_LIST_EXPECTS(!empty(), "front() of an empty List");
     return sentinel->next->value;
   }
-  [[nodiscard]] const_reference front() const noexcept {
-    assert(!empty() && "front() of an empty List");
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_reference front() const noexcept {
+    CIRCULAR_LIST_EXPECTS(!empty(), "front() of an empty List");
     return sentinel->next->value;
   }
-  [[nodiscard]] reference back() noexcept {
-    assert(!empty() && "back() of an empty List");
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR reference back() noexcept {
+    CIRCULAR_LIST_EXPECTS(!empty(), "back() of an empty List");
     return sentinel->prev->value;
   }
-  [[nodiscard]] const_reference back() const noexcept {
-    assert(!empty() && "back() of an empty List");
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_reference back() const noexcept {
+    CIRCULAR_LIST_EXPECTS(!empty(), "back() of an empty List");
     return sentinel->prev->value;
   }
 
@@ -294,65 +323,87 @@ class List {
   // value given by reference may be an element of this list. Constant time
   // per element.
   template <typename... Args>
-  reference emplace_front(Args&&... args) {
+  CIRCULAR_LIST_CONSTEXPR reference emplace_front(Args&&... args) {
     return *emplace(begin(), std::forward<Args>(args)...);
   }
   // Not emplace(end()): finding the position that way would cost push_back()
   // about three instructions more per element.
   template <typename... Args>
-  reference emplace_back(Args&&... args) {
+  CIRCULAR_LIST_CONSTEXPR reference emplace_back(Args&&... args) {
     Node* const last = ensure_ring()->prev;
     Node* const cell = new_cell(std::forward<Args>(args)...);
     link(cell, cell, last, sentinel);
     return cell->value;
   }
-  void push_front(const value_type& x) { emplace_front(x); }
-  void push_front(value_type&& x) { emplace_front(x); }
-  void push_back(const value_type& x) { emplace_back(x); }
-  void push_back(value_type&& x) { emplace_back(x); }
+  CIRCULAR_LIST_CONSTEXPR void push_front(const value_type& x) {
+    emplace_front(x);
+  }
+  CIRCULAR_LIST_CONSTEXPR void push_front(value_type&& x) { emplace_front(x); }
+  CIRCULAR_LIST_CONSTEXPR void push_back(const value_type& x) {
+    emplace_back(x);
+  }
+  CIRCULAR_LIST_CONSTEXPR void push_back(value_type&& x) { emplace_back(x); }
 
   // Inserts before pos and returns the first element inserted, or pos when
   // there is none. Precondition: pos is in this list.
   template <typename... Args>
-  iterator emplace(const_iterator pos, Args&&... args) {
+  CIRCULAR_LIST_CONSTEXPR iterator emplace(const_iterator pos, Args&&... args) {
     Node* const after = ensure_position(pos);
     Node* const before = after->prev;
     Node* const cell = new_cell(std::forward<Args>(args)...);
     link(cell, cell, before, after);
     return iterator(cell);
   }
-  iterator insert(const_iterator pos, const value_type& x) {
+  CIRCULAR_LIST_CONSTEXPR iterator insert(const_iterator pos,
+                                          const value_type& x) {
     return emplace(pos, x);
   }
-  iterator insert(const_iterator pos, value_type&& x) {
+  CIRCULAR_LIST_CONSTEXPR iterator insert(const_iterator pos, value_type&& x) {
     return emplace(pos, x);
   }
-  iterator insert(const_iterator pos, size_type n, const value_type& value) {
+  CIRCULAR_LIST_CONSTEXPR iterator insert(const_iterator pos, size_type n,
+                                          const value_type& value) {
     return insert(pos, Repeat(value, n), Repeat(value, 0));
   }
   // The range may be this list's own: every new cell is made before any is
   // linked in.
   template <typename InputIt, RequireInputIterator<InputIt> = 0>
-  iterator insert(const_iterator pos, InputIt first, InputIt last) {
-    Node* const at = ensure_position(pos);
-    const Chain chain = make_chain(first, last);
-    link_before(at, chain);
-    return iterator(chain.first != nullptr ? chain.first : at);
+  CIRCULAR_LIST_CONSTEXPR iterator insert(const_iterator pos, InputIt first,
+                                          InputIt last) {
+    return insert_from(pos, first, last);
   }
-  iterator insert(const_iterator pos,
-                  std::initializer_list<value_type> values) {
+  CIRCULAR_LIST_CONSTEXPR iterator
+  insert(const_iterator pos, std::initializer_list<value_type> values) {
     return insert(pos, values.begin(), values.end());
   }
+#if defined(__cpp_lib_ranges)
+  // The range forms: rg is any input range whose elements convert to
+  // value_type, read once; as insert(pos, first, last), they change
+  // nothing if an allocation fails. insert_range() returns the first
+  // element inserted, or pos when there is none.
+  template <detail::compatible_range<value_type> R>
+  CIRCULAR_LIST_CONSTEXPR iterator insert_range(const_iterator pos, R&& rg) {
+    return insert_from(pos, std::ranges::begin(rg), std::ranges::end(rg));
+  }
+  template <detail::compatible_range<value_type> R>
+  CIRCULAR_LIST_CONSTEXPR void prepend_range(R&& rg) {
+    insert_range(begin(), std::forward<R>(rg));
+  }
+  template <detail::compatible_range<value_type> R>
+  CIRCULAR_LIST_CONSTEXPR void append_range(R&& rg) {
+    insert_range(end(), std::forward<R>(rg));
+  }
+#endif
 
   // Removing elements releases their cells and allocates nothing. Constant
   // time per element; pop_front() and pop_back() do nothing on an empty list.
-  void pop_front() noexcept {
+  CIRCULAR_LIST_CONSTEXPR void pop_front() noexcept {
     Node* const s = sentinel;
     if (s != nullptr && s->next != s) {
       drop(s, s->next, s->next->next);
     }
   }
-  void pop_back() noexcept {
+  CIRCULAR_LIST_CONSTEXPR void pop_back() noexcept {
     Node* const s = sentinel;
     if (s != nullptr && s->prev != s) {
       drop(s->prev->prev, s->prev, s);
@@ -360,27 +411,28 @@ class List {
   }
   // Returns the element after the one erased. Precondition: pos is an
   // element of this list, not end().
-  iterator erase(const_iterator pos) noexcept {
-    assert(pos.cell_ != sentinel && pos.cell_ != nullptr &&
-           "erase(end()) of a List");
+  CIRCULAR_LIST_CONSTEXPR iterator erase(const_iterator pos) noexcept {
+    CIRCULAR_LIST_EXPECTS(pos.cell_ != sentinel && pos.cell_ != nullptr,
+                          "erase(end()) of a List");
     Node* const following = pos.cell_->next;
     drop(pos.cell_->prev, pos.cell_, following);
     return iterator(following);
   }
   // Erases [first, last) and returns last.
-  iterator erase(const_iterator first, const_iterator last) noexcept {
+  CIRCULAR_LIST_CONSTEXPR iterator erase(const_iterator first,
+                                         const_iterator last) noexcept {
     if (first != last) {
       unlink(first.cell_->prev, last.cell_);
       release(first.cell_, last.cell_);
     }
     return iterator(last.cell_);
   }
-  void clear() noexcept { erase(begin(), end()); }
+  CIRCULAR_LIST_CONSTEXPR void clear() noexcept { erase(begin(), end()); }
 
   // Makes the list n elements long: erases those past the n-th, or appends
   // copies of value (0 for the first form) until there are n. Linear in n.
-  void resize(size_type n) { resize(n, value_type()); }
-  void resize(size_type n, const value_type& value) {
+  CIRCULAR_LIST_CONSTEXPR void resize(size_type n) { resize(n, value_type()); }
+  CIRCULAR_LIST_CONSTEXPR void resize(size_type n, const value_type& value) {
     const_iterator cell = begin();
     size_type kept = 0;
     for (; kept < n && cell != end(); ++cell) {
@@ -394,7 +446,7 @@ class List {
   }
 
   // Exchanges the two rings; iterators, end() included, follow them.
-  void swap(List& other) noexcept {
+  CIRCULAR_LIST_CONSTEXPR void swap(List& other) noexcept {
     Node* const mine = sentinel;
     sentinel = other.sentinel;
     other.sentinel = mine;
@@ -406,30 +458,36 @@ class List {
   // Moves all of other, its element at it, or its range [first, last) to
   // before pos; other may be this list but for the first form. Constant
   // time. Precondition: pos is not in the range moved.
-  void splice(const_iterator pos, List& other) {
-    assert(&other != this && "splice() of a List into itself");
+  CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, List& other) {
+    CIRCULAR_LIST_EXPECTS(&other != this, "splice() of a List into itself");
     if (!other.empty()) {
       transfer(ensure_position(pos), other.sentinel->next,
                other.sentinel->prev);
     }
   }
-  void splice(const_iterator pos, List&& other) { splice(pos, other); }
-  void splice(const_iterator pos, List& /*other*/, const_iterator it) {
+  CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, List&& other) {
+    splice(pos, other);
+  }
+  CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, List& /*other*/,
+                                      const_iterator it) {
     if (pos != it) {
       transfer(ensure_position(pos), it.cell_, it.cell_);
     }
   }
-  void splice(const_iterator pos, List&& other, const_iterator it) {
+  CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, List&& other,
+                                      const_iterator it) {
     splice(pos, other, it);
   }
-  void splice(const_iterator pos, List& /*other*/, const_iterator first,
-              const_iterator last) {
+  CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, List& /*other*/,
+                                      const_iterator first,
+                                      const_iterator last) {
     if (first != last) {
       transfer(ensure_position(pos), first.cell_, last.cell_->prev);
     }
   }
-  void splice(const_iterator pos, List&& other, const_iterator first,
-              const_iterator last) {
+  CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, List&& other,
+                                      const_iterator first,
+                                      const_iterator last) {
     splice(pos, other, first, last);
   }
 
@@ -438,31 +496,33 @@ class List {
   // order. The cells are unlinked as the walk goes and released once it is
   // over, so that value, or whatever pred refers to, may be an element that
   // goes. Linear time.
-  size_type remove(const value_type& value) noexcept {
+  CIRCULAR_LIST_CONSTEXPR size_type remove(const value_type& value) noexcept {
     const value_type copy = value;  // read once, not after every unlink
     return remove_if([copy](value_type x) { return x == copy; });
   }
   template <typename Predicate>
-  size_type remove_if(Predicate pred);
+  CIRCULAR_LIST_CONSTEXPR size_type remove_if(Predicate pred);
 
   // Erases every element equal to (for the second form, for which pred
   // holds with) the last element kept before it, and returns how many it
   // erased; pred(kept, element) is applied once to every element but the
   // first. Released as by remove(). Linear time.
-  size_type unique() noexcept { return unique(EqualTo()); }
+  CIRCULAR_LIST_CONSTEXPR size_type unique() noexcept {
+    return unique(EqualTo());
+  }
   template <typename BinaryPredicate>
-  size_type unique(BinaryPredicate pred);
+  CIRCULAR_LIST_CONSTEXPR size_type unique(BinaryPredicate pred);
 
   // Moves every element of other into this list, in order; where elements
   // are equivalent, this list's come first. At most n + m - 1 comparisons.
   // Precondition: both lists are sorted by the same order (< for the first
   // form).
-  void merge(List& other) { merge(other, Less()); }
-  void merge(List&& other) { merge(other); }
+  CIRCULAR_LIST_CONSTEXPR void merge(List& other) { merge(other, Less()); }
+  CIRCULAR_LIST_CONSTEXPR void merge(List&& other) { merge(other); }
   template <typename Compare>
-  void merge(List& other, Compare comp);
+  CIRCULAR_LIST_CONSTEXPR void merge(List& other, Compare comp);
   template <typename Compare>
-  void merge(List&& other, Compare comp) {
+  CIRCULAR_LIST_CONSTEXPR void merge(List&& other, Compare comp) {
     merge(other, comp);
   }
 
@@ -482,7 +542,7 @@ class List {
   template <typename Compare>
   void sort(Compare comp);
 
-  void reverse() noexcept {
+  CIRCULAR_LIST_CONSTEXPR void reverse() noexcept {
     if (sentinel == nullptr) {
       return;
     }
@@ -504,26 +564,32 @@ class List {
   void print() const { print(std::cout); }
 
   // Lexicographic comparison of the elements. Linear time.
-  [[nodiscard]] friend bool operator==(const List& a, const List& b) noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator==(
+      const List& a, const List& b) noexcept {
     return compare(a, b) == 0;
   }
-  [[nodiscard]] friend bool operator!=(const List& a, const List& b) noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator!=(
+      const List& a, const List& b) noexcept {
     return compare(a, b) != 0;
   }
-  [[nodiscard]] friend bool operator<(const List& a, const List& b) noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator<(
+      const List& a, const List& b) noexcept {
     return compare(a, b) < 0;
   }
-  [[nodiscard]] friend bool operator<=(const List& a, const List& b) noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator<=(
+      const List& a, const List& b) noexcept {
     return compare(a, b) <= 0;
   }
-  [[nodiscard]] friend bool operator>(const List& a, const List& b) noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator>(
+      const List& a, const List& b) noexcept {
     return compare(a, b) > 0;
   }
-  [[nodiscard]] friend bool operator>=(const List& a, const List& b) noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator>=(
+      const List& a, const List& b) noexcept {
     return compare(a, b) >= 0;
   }
 #if defined(__cpp_lib_three_way_comparison)
-  [[nodiscard]] friend std::strong_ordering operator<=>(
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend std::strong_ordering operator<=>(
       const List& a, const List& b) noexcept {
     return compare(a, b) <=> 0;
   }
@@ -546,7 +612,7 @@ class List {
     Node* last = nullptr;
 
     // Adds head..tail, themselves linked by next, at the end.
-    void append(Node* head, Node* tail) noexcept {
+    CIRCULAR_LIST_CONSTEXPR void append(Node* head, Node* tail) noexcept {
       if (first == nullptr) {
         first = head;
       } else {
@@ -554,8 +620,10 @@ class List {
       }
       last = tail;
     }
-    void append(Node* cell) noexcept { append(cell, cell); }
-    void append(const Chain& other) noexcept {
+    CIRCULAR_LIST_CONSTEXPR void append(Node* cell) noexcept {
+      append(cell, cell);
+    }
+    CIRCULAR_LIST_CONSTEXPR void append(const Chain& other) noexcept {
       if (other.first != nullptr) {
         append(other.first, other.last);
       }
@@ -567,15 +635,16 @@ class List {
   template <typename CleanUp>
   class Guard {
    public:
-    explicit Guard(CleanUp clean_up) noexcept : clean_up_(clean_up) {}
+    CIRCULAR_LIST_CONSTEXPR explicit Guard(CleanUp clean_up) noexcept
+        : clean_up_(clean_up) {}
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;
-    ~Guard() {
+    CIRCULAR_LIST_CONSTEXPR ~Guard() {
       if (armed_) {
         clean_up_();
       }
     }
-    void dismiss() noexcept { armed_ = false; }
+    CIRCULAR_LIST_CONSTEXPR void dismiss() noexcept { armed_ = false; }
 
    private:
     CleanUp clean_up_;
@@ -591,17 +660,22 @@ class List {
     using pointer = const value_type*;
     using reference = const value_type&;
 
-    Repeat(const value_type& value, size_type left) noexcept
+    CIRCULAR_LIST_CONSTEXPR Repeat(const value_type& value,
+                                   size_type left) noexcept
         : value_(&value), left_(left) {}
-    reference operator*() const noexcept { return *value_; }
-    Repeat& operator++() noexcept {
+    CIRCULAR_LIST_CONSTEXPR reference operator*() const noexcept {
+      return *value_;
+    }
+    CIRCULAR_LIST_CONSTEXPR Repeat& operator++() noexcept {
       --left_;
       return *this;
     }
-    friend bool operator==(const Repeat& a, const Repeat& b) noexcept {
+    CIRCULAR_LIST_CONSTEXPR friend bool operator==(const Repeat& a,
+                                                   const Repeat& b) noexcept {
       return a.left_ == b.left_;
     }
-    friend bool operator!=(const Repeat& a, const Repeat& b) noexcept {
+    CIRCULAR_LIST_CONSTEXPR friend bool operator!=(const Repeat& a,
+                                                   const Repeat& b) noexcept {
       return a.left_ != b.left_;
     }
 
@@ -611,10 +685,14 @@ class List {
   };
 
   struct Less {
-    bool operator()(value_type a, value_type b) const noexcept { return a < b; }
+    CIRCULAR_LIST_CONSTEXPR bool operator()(value_type a,
+                                            value_type b) const noexcept {
+      return a < b;
+    }
   };
   struct EqualTo {
-    bool operator()(value_type a, value_type b) const noexcept {
+    CIRCULAR_LIST_CONSTEXPR bool operator()(value_type a,
+                                            value_type b) const noexcept {
       return a == b;
     }
   };
@@ -646,7 +724,7 @@ class List {
   }
 
   // The one-cell ring of an empty list.
-  static Node* new_sentinel() {
+  CIRCULAR_LIST_CONSTEXPR static Node* new_sentinel() {
     Node* const s = new Node{0, nullptr, nullptr};
     s->next = s;
     s->prev = s;
@@ -656,24 +734,28 @@ class List {
   // A cell holding the value made of args, with null links; the value is
   // read once the allocation has succeeded.
   template <typename... Args>
-  static Node* new_cell(Args&&... args) {
+  CIRCULAR_LIST_CONSTEXPR static Node* new_cell(Args&&... args) {
     return new Node{value_type(std::forward<Args>(args)...), nullptr, nullptr};
   }
 
   // The sentinel, allocated first if this list has none (it was moved from).
-  Node* ensure_ring() { return sentinel != nullptr ? sentinel : make_ring(); }
+  CIRCULAR_LIST_CONSTEXPR Node* ensure_ring() {
+    return sentinel != nullptr ? sentinel : make_ring();
+  }
   // Only a moved-from list lacks a ring: this stays out of the hot paths.
-  CIRCULAR_LIST_COLD Node* make_ring() { return sentinel = new_sentinel(); }
+  CIRCULAR_LIST_COLD CIRCULAR_LIST_CONSTEXPR Node* make_ring() {
+    return sentinel = new_sentinel();
+  }
 
-  [[nodiscard]] Node* first_cell() const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR Node* first_cell() const noexcept {
     return sentinel != nullptr ? sentinel->next : nullptr;
   }
 
   // The cell that pos stands for. A list without a ring has only end(),
   // which then becomes its new sentinel, allocated here.
-  Node* ensure_position(const_iterator pos) {
-    assert((pos.cell_ != nullptr || sentinel == nullptr) &&
-           "an iterator that belongs to no List");
+  CIRCULAR_LIST_CONSTEXPR Node* ensure_position(const_iterator pos) {
+    CIRCULAR_LIST_EXPECTS(pos.cell_ != nullptr || sentinel == nullptr,
+                          "an iterator that belongs to no List");
     return pos.cell_ != nullptr ? pos.cell_ : ensure_ring();
   }
 
@@ -681,27 +763,30 @@ class List {
   // first..last in between the adjacent cells before and after, and unlink
   // all that lies between before and after, which become adjacent. The
   // cells unlinked keep their own links.
-  static void link(Node* first, Node* last, Node* before,
-                   Node* after) noexcept {
+  CIRCULAR_LIST_CONSTEXPR static void link(Node* first, Node* last,
+                                           Node* before, Node* after) noexcept {
     last->next = after;
     after->prev = last;
     before->next = first;
     first->prev = before;
   }
-  static void unlink(Node* before, Node* after) noexcept {
+  CIRCULAR_LIST_CONSTEXPR static void unlink(Node* before,
+                                             Node* after) noexcept {
     before->next = after;
     after->prev = before;
   }
 
   // Links a chain from make_chain(), whose prev links are set, in before pos.
-  static void link_before(Node* pos, const Chain& chain) noexcept {
+  CIRCULAR_LIST_CONSTEXPR static void link_before(Node* pos,
+                                                  const Chain& chain) noexcept {
     if (chain.first != nullptr) {
       link(chain.first, chain.last, pos->prev, pos);
     }
   }
 
   // Moves first..last, from whatever ring holds it, to just before pos.
-  static void transfer(Node* pos, Node* first, Node* last) noexcept {
+  CIRCULAR_LIST_CONSTEXPR static void transfer(Node* pos, Node* first,
+                                               Node* last) noexcept {
     unlink(first->prev, last->next);
     link(first, last, pos->prev, pos);
   }
@@ -709,7 +794,8 @@ class List {
   // Unlinks cell from between its neighbours before and after and releases
   // it. Its links are cleared first: an iterator left on it by mistake then
   // leads nowhere rather than back into the ring, until the block is reused.
-  static void drop(Node* before, Node* cell, Node* after) noexcept {
+  CIRCULAR_LIST_CONSTEXPR static void drop(Node* before, Node* cell,
+                                           Node* after) noexcept {
     unlink(before, after);
     cell->next = nullptr;
     cell->prev = nullptr;
@@ -718,7 +804,8 @@ class List {
 
   // Releases the cells from first, following next, up to but not
   // including stop.
-  static void release(Node* first, const Node* stop) noexcept {
+  CIRCULAR_LIST_CONSTEXPR static void release(Node* first,
+                                              const Node* stop) noexcept {
     while (first != stop) {
       Node* const following = first->next;
       delete first;
@@ -726,13 +813,50 @@ class List {
     }
   }
 
+  // assign() of [first, last); a range that can be read twice (kMultipass)
+  // overwrites the values of the cells the list has.
+  template <bool kMultipass, typename It, typename Sent>
+  CIRCULAR_LIST_CONSTEXPR void assign_from(It first, Sent last) {
+    Node* const s = ensure_ring();
+    if constexpr (kMultipass) {
+      // The cells for what the list lacks are made before any value is
+      // overwritten, so that a failure changes nothing.
+      Node* stop = s->next;
+      It rest = first;
+      for (; stop != s && rest != last; ++rest) {
+        stop = stop->next;
+      }
+      const Chain extra = make_chain(rest, last);
+      for (Node* cell = s->next; cell != stop; cell = cell->next, ++first) {
+        cell->value = value_type(*first);
+      }
+      erase(const_iterator(stop), end());
+      link_before(s, extra);
+    } else {
+      // A single pass: every new value is read into a new cell first.
+      const Chain fresh = make_chain(std::move(first), last);
+      clear();
+      link_before(s, fresh);
+    }
+  }
+
+  // insert() of [first, last) before pos.
+  template <typename It, typename Sent>
+  CIRCULAR_LIST_CONSTEXPR iterator insert_from(const_iterator pos, It first,
+                                               Sent last) {
+    Node* const at = ensure_position(pos);
+    const Chain chain = make_chain(std::move(first), last);
+    link_before(at, chain);
+    return iterator(chain.first != nullptr ? chain.first : at);
+  }
+
   // Allocates one cell for each value of [first, last), chained in order
   // with their prev links set, but the first one's, which linking the chain
   // in sets. On failure it releases what it made. The chain is built after
   // a cell on the stack, so that every cell is appended after another one;
   // as the newest cell's next is null, the clean-up needs only that cell.
-  template <typename InputIt>
-  static Chain make_chain(InputIt first, InputIt last) {
+  template <typename It, typename Sent>
+  CIRCULAR_LIST_CONSTEXPR static Chain make_chain(It first, Sent last) {
     Node head{0, nullptr, nullptr};
     Chain chain{&head, &head};
     Guard release_made([&head] { release(head.next, nullptr); });
@@ -749,10 +873,11 @@ class List {
   // doomed(cell) holds, and releases them once the walk is over, or when
   // doomed throws. Returns how many it unlinked.
   template <typename Doomed>
-  size_type remove_cells(Node* first, Doomed doomed);
+  CIRCULAR_LIST_CONSTEXPR size_type remove_cells(Node* first, Doomed doomed);
 
   // Negative, zero or positive as a orders before, with or after b.
-  static int compare(const List& a, const List& b) noexcept {
+  CIRCULAR_LIST_CONSTEXPR static int compare(const List& a,
+                                             const List& b) noexcept {
     const_iterator i = a.begin();
     const_iterator j = b.begin();
     for (; i != a.end(); ++i, ++j) {
@@ -775,7 +900,8 @@ class List {
 // The cells unlinked are chained after a cell on the stack, each null-ended
 // as it comes, so that the clean-up that releases them needs only that cell.
 template <typename Doomed>
-List::size_type List::remove_cells(Node* first, Doomed doomed) {
+CIRCULAR_LIST_CONSTEXPR List::size_type List::remove_cells(Node* first,
+                                                           Doomed doomed) {
   Node head{0, nullptr, nullptr};
   Chain unlinked{&head, &head};
   const Guard release_unlinked([&head] { release(head.next, nullptr); });
@@ -795,13 +921,13 @@ List::size_type List::remove_cells(Node* first, Doomed doomed) {
 }
 
 template <typename Predicate>
-List::size_type List::remove_if(Predicate pred) {
+CIRCULAR_LIST_CONSTEXPR List::size_type List::remove_if(Predicate pred) {
   return remove_cells(first_cell(),
                       [&pred](const Node* cell) { return pred(cell->value); });
 }
 
 template <typename BinaryPredicate>
-List::size_type List::unique(BinaryPredicate pred) {
+CIRCULAR_LIST_CONSTEXPR List::size_type List::unique(BinaryPredicate pred) {
   if (empty()) {
     return 0;
   }
@@ -816,7 +942,7 @@ List::size_type List::unique(BinaryPredicate pred) {
 // run does not order before `here`, which is therefore placed without being
 // compared again.
 template <typename Compare>
-void List::merge(List& other, Compare comp) {
+CIRCULAR_LIST_CONSTEXPR void List::merge(List& other, Compare comp) {
   if (&other == this || other.empty()) {
     return;
   }
@@ -1319,17 +1445,19 @@ inline void List::print(std::ostream& out) const {
 }
 
 // Exchanges the contents of a and b; see List::swap.
-inline void swap(List& a, List& b) noexcept { a.swap(b); }
+inline CIRCULAR_LIST_CONSTEXPR void swap(List& a, List& b) noexcept {
+  a.swap(b);
+}
 
 // Erase the elements of list that compare equal to value, or for which pred
 // holds, and return how many they erased. value's type is the caller's, as
 // in the standard erase(): erase(list, 2.5) erases nothing.
 template <typename U>
-List::size_type erase(List& list, const U& value) {
+CIRCULAR_LIST_CONSTEXPR List::size_type erase(List& list, const U& value) {
   return list.remove_if([&value](List::value_type x) { return x == value; });
 }
 template <typename Predicate>
-List::size_type erase_if(List& list, Predicate pred) {
+CIRCULAR_LIST_CONSTEXPR List::size_type erase_if(List& list, Predicate pred) {
   return list.remove_if(pred);
 }
 

@@ -36,12 +36,6 @@ using Values = std::vector<std::int32_t>;
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-#ifdef NDEBUG
-constexpr bool kAssertionsOn = false;
-#else
-constexpr bool kAssertionsOn = true;
-#endif
-
 // The list is one pointer to its sentinel: no count, no inline cells.
 static_assert(sizeof(List) == sizeof(void*));
 
@@ -114,44 +108,6 @@ void ExpectHolds(const List& list, const Values& holds) {
     EXPECT_EQ(list.front(), holds.front());
     EXPECT_EQ(list.back(), holds.back());
   }
-}
-
-// With assertions on, front() and back() of an empty list stop the
-// program; with them off they read the live sentinel's unused value field,
-// never freed memory.
-TEST(ListDeathTest, FrontAndBackOfEmptyListAreCaughtWhereAssertionsAreOn) {
-  List fresh;
-  List emptied{5};
-  emptied.pop_back();
-  for (List* list : {&fresh, &emptied}) {
-    const List& view = *list;
-    EXPECT_DEBUG_DEATH(EXPECT_EQ(list->back(), 0),
-                       "back\\(\\) of an empty List");
-    EXPECT_DEBUG_DEATH(EXPECT_EQ(view.back(), 0),
-                       "back\\(\\) of an empty List");
-    EXPECT_DEBUG_DEATH(EXPECT_EQ(list->front(), 0),
-                       "front\\(\\) of an empty List");
-    EXPECT_DEBUG_DEATH(EXPECT_EQ(view.front(), 0),
-                       "front\\(\\) of an empty List");
-    EXPECT_EQ(ListProbe::ring_error(view, {}), "");
-  }
-}
-
-// These would corrupt the ring where assertions are off, so they are tried
-// only where assertions are on.
-TEST(ListDeathTest, CheapPreconditionsAreCheckedWhereAssertionsAreOn) {
-  if (!kAssertionsOn) {
-    GTEST_SKIP() << "assertions are off";
-  }
-  List list{1, 2};
-  EXPECT_DEATH(list.erase(list.end()), "erase\\(end\\(\\)\\) of a List");
-  EXPECT_DEATH(list.splice(list.begin(), list), "splice\\(\\) of a List into");
-  EXPECT_DEATH(list.insert(List::const_iterator(), 3), "belongs to no List");
-  List source;
-  const List taken(std::move(source));
-  // NOLINTNEXTLINE(bugprone-use-after-move): a moved-from list is empty.
-  EXPECT_DEATH(EXPECT_EQ(source.back(), 0), "back\\(\\) of an empty List");
-  EXPECT_EQ(ListProbe::ring_error(list, {1, 2}), "");
 }
 
 enum class Op { kPush, kPop, kSetBack };

@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: MIT
+// The range members, insert_range(), prepend_range(), append_range() and
+// assign_range(), against what std::vector's insert() and assign() make of
+// the same values, over ranges of every kind: read once or twice, with an
+// end of another type, with or without a size, of another element type.
+// Runs with the global operator new replaced (see alloc_hooks.hpp), so
+// that every allocation they make can be made to fail.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "alloc_hooks.hpp"
+#include "list_probe.hpp"
+#include <circular_list/list.hpp>
+
+#if !defined(__clang__)
+#include <ranges>   // std::views, which clang 14 cannot compile here
+#include <sstream>  // std::istringstream, for std::views::istream
+#endif
+
+namespace {
+
+using circular_list::List;
+using circular_list::ListProbe;
+using Values = std::vector<std::int32_t>;
+
+// Values read once, through an iterator that cannot be copied, up to an
+// end of another type: an input range with no size.
+class ReadOnce {
+ public:
+  class iterator {
+   public:
+    using difference_type = std::ptrdiff_t;
+    using value_type = std::int64_t;
+
+    explicit iterator(const std::vector<std::int64_t>* values)
+        : values_(values) {}
+    iterator(iterator&&) = default;
+    iterator& operator=(iterator&&) = default;
+    iterator(const iterator&) = delete;
+    iterator& operator=(const iterator&) = delete;
+    ~iterator() = default;
+
+    const std::int64_t& operator*() const { return (*values_)[at_]; }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    void operator++(int) { ++at_; }
+    friend bool operator==(const iterator& it, std::default_sentinel_t) {
+      return it.at_ == it.values_->size();
+    }
+
+   private:
+    const std::vector<std::int64_t>* values_;
+    std::size_t at_ = 0;
+  };
+
+  explicit ReadOnce(std::vector<std::int64_t> values)
+      : values_(std::move(values)) {}
+  iterator begin() { return iterator(&values_); }
+  static std::default_sentinel_t end() { return {}; }
+
+ private:
+  std::vector<std::int64_t> values_;
+};
+
+// Values that may be read twice, up to an end of another type: a forward
+// range with no size that is not common.
+class Unsized {
+ public:
+  struct End {};
+  class iterator {
+   public:
+    using difference_type = std::ptrdiff_t;
+    using value_type = std::int32_t;
+
+    iterator() = default;
+    explicit iterator(const Values* values) : values_(values) {}
+    const std::int32_t& operator*() const { return (*values_)[at_]; }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++at_;
+      return before;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) {
+      return a.at_ == b.at_;
+    }
+    friend bool operator==(const iterator& it, End) {
+      return it.at_ == it.values_->size();
+    }
+
+   private:
+    const Values* values_ = nullptr;
+    std::size_t at_ = 0;
+  };
+
+  explicit Unsized(Values values) : values_(std::move(values)) {}
+  [[nodiscard]] iterator begin() const { return iterator(&values_); }
+  [[nodiscard]] static End end() { return {}; }
+
+ private:
+  Values values_;
+};
+
+static_assert(std::ranges::input_range<ReadOnce>);
+static_assert(!std::ranges::forward_range<ReadOnce>);
+static_assert(!std::ranges::sized_range<ReadOnce>);
+static_assert(std::ranges::forward_range<Unsized>);
+static_assert(!std::ranges::common_range<Unsized>);
+static_assert(!std::ranges::sized_range<Unsized>);
+
+// Not a range of values that convert to std::int32_t: the range members do
+// not take it.
+template <typename R>
+constexpr bool kTakes = requires(List l, R r) { l.append_range(r); };
+static_assert(kTakes<std::vector<std::int64_t>>);
+static_assert(kTakes<ReadOnce>);
+static_assert(!kTakes<std::vector<std::string>>);
+static_assert(!kTakes<int>);
+
+std::vector<std::int64_t> Widened(const Values& values) {
+  return {values.begin(), values.end()};
+}
+
+// Calls apply(rg) with a range of `values` of each kind, made anew for each
+// call: a range read once can be used only once.
+template <typename Apply>
+void ForEachSource(const Values& values, Apply apply) {
+  {
+    SCOPED_TRACE("read once, end of another type, int64_t");
+    ReadOnce once(Widened(values));
+    apply(once);
+  }
+  {
+    SCOPED_TRACE("forward, end of another type, no size");
+    const Unsized twice(values);
+    apply(twice);
+  }
+  {
+    SCOPED_TRACE("std::vector<std::int64_t>");
+    const std::vector<std::int64_t> wide = Widened(values);
+    apply(wide);
+  }
+  {
+    SCOPED_TRACE("std::vector<std::int32_t>, an rvalue");
+    apply(Values(values));
+  }
+}
+
+const Values kStarts[] = {{}, {1}, {1, 2, 3}};
+const Values kAdded[] = {{}, {9}, {-7, 0, 2147483647, 5}};
+
+TEST(ListRangesTest, InsertRangeInsertsWhereVectorInsertDoes) {
+  for (const Values& start : kStarts) {
+    for (std::size_t at = 0; at <= start.size(); ++at) {
+      for (const Values& added : kAdded) {
+        SCOPED_TRACE(::testing::Message() << "at " << at << " of "
+                                          << start.size() << ", adding "
+                                          << added.size());
+        Values expected = start;
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at),
+                        added.begin(), added.end());
+        ForEachSource(added, [&](auto&& rg) {
+          List list(start.begin(), start.end());
+          const List::const_iterator pos =
+              std::next(list.cbegin(), static_cast<std::ptrdiff_t>(at));
+          const List::iterator first =
+              list.insert_range(pos, std::forward<decltype(rg)>(rg));
+          EXPECT_EQ(ListProbe::ring_error(list, expected), "");
+          // The first element inserted, or pos when there is none.
+          EXPECT_EQ(std::distance(list.begin(), first),
+                    static_cast<std::ptrdiff_t>(at));
+          EXPECT_EQ(first == pos, added.empty());
+        });
+      }
+    }
+  }
+}
+
+TEST(ListRangesTest, PrependAppendAndAssignRangeDoWhatVectorDoes) {
+  for (const Values& start : kStarts) {
+    for (const Values& added : kAdded) {
+      SCOPED_TRACE(::testing::Message() << "list of " << start.size()
+                                        << ", adding " << added.size());
+      Values prepended = added;
+      prepended.insert(prepended.end(), start.begin(), start.end());
+      Values appended = start;
+      appended.insert(appended.end(), added.begin(), added.end());
+      ForEachSource(added, [&](auto&& rg) {
+        List list(start.begin(), start.end());
+        list.prepend_range(rg);
+        EXPECT_EQ(ListProbe::ring_error(list, prepended), "");
+      });
+      ForEachSource(added, [&](auto&& rg) {
+        List list(start.begin(), start.end());
+        list.append_range(rg);
+        EXPECT_EQ(ListProbe::ring_error(list, appended), "");
+      });
+      ForEachSource(added, [&](auto&& rg) {
+        List list(start.begin(), start.end());
+        const std::vector<const void*> cells = ListProbe::cells(list);
+        list.assign_range(rg);
+        EXPECT_EQ(ListProbe::ring_error(list, added), "");
+        // A range read twice overwrites the cells the list has.
+        if constexpr (std::ranges::forward_range<decltype(rg)>) {
+          const std::vector<const void*> now = ListProbe::cells(list);
+          const std::size_t kept = std::min(cells.size(), now.size());
+          EXPECT_EQ(std::vector<const void*>(now.begin(), now.begin() + kept),
+                    std::vector<const void*>(cells.begin(),
+                                             cells.begin() + kept));
+        }
+      });
+    }
+  }
+}
+
+// A list with no ring (moved from) makes its sentinel first.
+TEST(ListRangesTest, RangeMembersWorkOnAMovedFromList) {
+  List list{1, 2};
+  const List taken(std::move(list));
+  // NOLINTNEXTLINE(bugprone-use-after-move): a moved-from list is empty.
+  list.append_range(Values{3, 4});
+  EXPECT_EQ(ListProbe::ring_error(list, {3, 4}), "");
+  List other(std::move(list));
+  // NOLINTNEXTLINE(bugprone-use-after-move): a moved-from list is empty.
+  list.assign_range(Unsized({5}));
+  EXPECT_EQ(ListProbe::ring_error(list, {5}), "");
+  EXPECT_EQ(ListProbe::ring_error(taken, {1, 2}), "");
+  EXPECT_EQ(ListProbe::ring_error(other, {3, 4}), "");
+}
+
+#if !defined(__clang__)
+// The standard library's own views: a pipeline, and values read from a
+// stream.
+TEST(ListRangesTest, RangeMembersTakeViews) {
+  List list{1, 2};
+  const std::vector<std::int64_t> wide = {10, 11, 12, 13};
+  list.append_range(wide | std::views::filter([](std::int64_t x) {
+                      return x % 2 == 0;
+                    }) |
+                    std::views::transform([](std::int64_t x) { return -x; }));
+  EXPECT_EQ(ListProbe::ring_error(list, {1, 2, -10, -12}), "");
+  std::istringstream text("7 8 9");
+  const List::iterator first = list.insert_range(
+      std::next(list.begin()), std::views::istream<std::int32_t>(text));
+  EXPECT_EQ(*first, 7);
+  EXPECT_EQ(ListProbe::ring_error(list, {1, 7, 8, 9, 2, -10, -12}), "");
+  list.assign_range(std::views::iota(0, 3));
+  EXPECT_EQ(ListProbe::ring_error(list, {0, 1, 2}), "");
+  list.prepend_range(std::views::iota(5) | std::views::take(2));
+  EXPECT_EQ(ListProbe::ring_error(list, {5, 6, 0, 1, 2}), "");
+}
+#endif
+
+// Each allocation of each range member is made to fail in turn: the list
+// is left exactly as it was, cell for cell, and no block is lost.
+TEST(ListRangesTest, FailedAllocationsLeaveTheListAsItWas) {
+  using Apply = std::function<void(List&)>;
+  const Values added = {4, 5, 6, 7};
+  const struct {
+    const char* name;
+    Apply apply;
+  } kOperations[] = {
+      {"insert_range",
+       [&](List& l) { l.insert_range(std::next(l.begin()), Unsized(added)); }},
+      {"insert_range, read once",
+       [&](List& l) { l.insert_range(l.begin(), ReadOnce(Widened(added))); }},
+      {"prepend_range", [&](List& l) { l.prepend_range(added); }},
+      {"append_range", [&](List& l) { l.append_range(Widened(added)); }},
+      {"assign_range, longer", [&](List& l) { l.assign_range(added); }},
+      {"assign_range, read once",
+       [&](List& l) { l.assign_range(ReadOnce(Widened(added))); }},
+  };
+  for (const auto& op : kOperations) {
+    SCOPED_TRACE(op.name);
+    for (std::size_t nth = 1;; ++nth) {
+      SCOPED_TRACE("failing allocation " + std::to_string(nth));
+      std::optional<List> list(List{1, 2, 3});
+      const std::vector<const void*> cells = ListProbe::cells(*list);
+      alloc_hooks::reset();
+      alloc_hooks::fail_nth(nth);
+      bool threw = false;
+      try {
+        op.apply(*list);
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+      alloc_hooks::fail_nth(0);
+      if (threw) {
+        EXPECT_EQ(ListProbe::ring_error(*list, {1, 2, 3}), "");
+        EXPECT_EQ(ListProbe::cells(*list), cells);
+      }
+      list.reset();
+      const alloc_hooks::Stats& seen = alloc_hooks::stats();
+      // The list's own four blocks go back too.
+      EXPECT_EQ(seen.deallocations, seen.allocations + 4) << "lost blocks";
+      if (!threw) {
+        EXPECT_GT(nth, 1U) << "it made no allocation";
+        break;
+      }
+      ASSERT_LE(nth, 16U) << "it throws without a failure";
+    }
+  }
+}
+
+}  // namespace

@@ -29,8 +29,9 @@ constexpr bool kChecks = EXPECT_CHECKS != 0;
 
 // A failed check makes a constant expression non-constant.
 template <auto kFunction>
-constexpr bool kIsConstant =
-    requires { typename std::integral_constant<int, (kFunction(), 0)>; };
+constexpr bool kIsConstant = requires {
+  typename std::integral_constant<int, (kFunction(), 0)>;
+};
 
 constexpr int FrontOfOne() { return List{4}.front(); }
 constexpr int FrontOfEmpty() { return List().front(); }
@@ -58,6 +59,7 @@ TEST(ListHardeningDeathTest, FrontAndBackOfAnEmptyListStopTheProgram) {
   emptied.pop_back();
   List moved{6};
   const List taken(std::move(moved));
+  // NOLINTNEXTLINE(bugprone-use-after-move): a moved-from list is empty.
   for (List* list : {&fresh, &emptied, &moved}) {
     const List& view = *list;
     EXPECT_DEATH((void)list->front(),

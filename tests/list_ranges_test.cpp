@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,10 +28,10 @@
 #include <sstream>  // std::istringstream, for std::views::istream
 #endif
 
-namespace {
+// The ranges have external linkage: clang would warn that comparisons
+// which only the range concepts ask for are never emitted.
+namespace ranges_test {
 
-using circular_list::List;
-using circular_list::ListProbe;
 using Values = std::vector<std::int32_t>;
 
 // Values read once, through an iterator that cannot be copied, up to an
@@ -96,9 +97,7 @@ class Unsized {
       ++at_;
       return before;
     }
-    friend bool operator==(const iterator& a, const iterator& b) {
-      return a.at_ == b.at_;
-    }
+    friend bool operator==(const iterator&, const iterator&) = default;
     friend bool operator==(const iterator& it, End) {
       return it.at_ == it.values_->size();
     }
@@ -116,6 +115,16 @@ class Unsized {
   Values values_;
 };
 
+}  // namespace ranges_test
+
+namespace {
+
+using circular_list::List;
+using circular_list::ListProbe;
+using ranges_test::ReadOnce;
+using ranges_test::Unsized;
+using Values = std::vector<std::int32_t>;
+
 static_assert(std::ranges::input_range<ReadOnce>);
 static_assert(!std::ranges::forward_range<ReadOnce>);
 static_assert(!std::ranges::sized_range<ReadOnce>);
@@ -126,7 +135,9 @@ static_assert(!std::ranges::sized_range<Unsized>);
 // Not a range of values that convert to std::int32_t: the range members do
 // not take it.
 template <typename R>
-constexpr bool kTakes = requires(List l, R r) { l.append_range(r); };
+constexpr bool kTakes = requires(List l, R r) {
+  l.append_range(r);
+};
 static_assert(kTakes<std::vector<std::int64_t>>);
 static_assert(kTakes<ReadOnce>);
 static_assert(!kTakes<std::vector<std::string>>);
@@ -168,9 +179,9 @@ TEST(ListRangesTest, InsertRangeInsertsWhereVectorInsertDoes) {
   for (const Values& start : kStarts) {
     for (std::size_t at = 0; at <= start.size(); ++at) {
       for (const Values& added : kAdded) {
-        SCOPED_TRACE(::testing::Message() << "at " << at << " of "
-                                          << start.size() << ", adding "
-                                          << added.size());
+        SCOPED_TRACE(::testing::Message()
+                     << "at " << at << " of " << start.size() << ", adding "
+                     << added.size());
         Values expected = start;
         expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at),
                         added.begin(), added.end());
@@ -217,11 +228,12 @@ TEST(ListRangesTest, PrependAppendAndAssignRangeDoWhatVectorDoes) {
         EXPECT_EQ(ListProbe::ring_error(list, added), "");
         // A range read twice overwrites the cells the list has.
         if constexpr (std::ranges::forward_range<decltype(rg)>) {
-          const std::vector<const void*> now = ListProbe::cells(list);
-          const std::size_t kept = std::min(cells.size(), now.size());
-          EXPECT_EQ(std::vector<const void*>(now.begin(), now.begin() + kept),
-                    std::vector<const void*>(cells.begin(),
-                                             cells.begin() + kept));
+          std::vector<const void*> now = ListProbe::cells(list);
+          std::vector<const void*> before = cells;
+          const std::size_t kept = std::min(before.size(), now.size());
+          now.resize(kept);
+          before.resize(kept);
+          EXPECT_EQ(now, before);
         }
       });
     }
@@ -249,10 +261,9 @@ TEST(ListRangesTest, RangeMembersWorkOnAMovedFromList) {
 TEST(ListRangesTest, RangeMembersTakeViews) {
   List list{1, 2};
   const std::vector<std::int64_t> wide = {10, 11, 12, 13};
-  list.append_range(wide | std::views::filter([](std::int64_t x) {
-                      return x % 2 == 0;
-                    }) |
-                    std::views::transform([](std::int64_t x) { return -x; }));
+  list.append_range(
+      wide | std::views::filter([](std::int64_t x) { return x % 2 == 0; }) |
+      std::views::transform([](std::int64_t x) { return -x; }));
   EXPECT_EQ(ListProbe::ring_error(list, {1, 2, -10, -12}), "");
   std::istringstream text("7 8 9");
   const List::iterator first = list.insert_range(

@@ -41,19 +41,23 @@ def _load_ring():
 ring = _load_ring()
 
 
-def node_pointer():
-    return gdb.lookup_type("circular_list::List::Node").pointer()
+class Cells:
+    """Reads cells through `pointer`, a pointer to a cell (a List's
+    sentinel or an iterator's cell_), as circular_list_ring's walks want
+    them."""
 
+    def __init__(self, pointer):
+        self.pointer_type = pointer.type
 
-def read_cell(address):
-    """The cell at `address` as (value, next, prev), or ring.Unreadable."""
-    try:
-        cell = gdb.Value(address).cast(node_pointer()).dereference()
-        value = cell["value"]
-        value.fetch_lazy()
-        return value, int(cell["next"]), int(cell["prev"])
-    except gdb.MemoryError as error:
-        raise ring.Unreadable(address) from error
+    def __call__(self, address):
+        """The cell at `address` as (value, next, prev)."""
+        try:
+            cell = gdb.Value(address).cast(self.pointer_type).dereference()
+            value = cell["value"]
+            value.fetch_lazy()
+            return value, int(cell["next"]), int(cell["prev"])
+        except gdb.MemoryError as error:
+            raise ring.Unreadable(address) from error
 
 
 def elements_shown():
@@ -67,8 +71,10 @@ class ListPrinter:
     """A List: its elements, as an array."""
 
     def __init__(self, value):
-        self.sentinel = int(value["sentinel"])
-        self.found = ring.walk(read_cell, self.sentinel, elements_shown())
+        sentinel = value["sentinel"]
+        self.sentinel = int(sentinel)
+        self.found = ring.walk(Cells(sentinel), self.sentinel,
+                               elements_shown())
 
     def to_string(self):
         return ring.list_summary(self.found, self.sentinel)
@@ -131,7 +137,7 @@ class IteratorPrinter:
         self.cell = value["cell_"]
 
     def to_string(self):
-        return ring.iterator_summary(int(self.cell), read_cell,
+        return ring.iterator_summary(int(self.cell), Cells(self.cell),
                                      lists_in_sight())
 
 

@@ -29,8 +29,8 @@
 #endif
 
 // Where CIRCULAR_LIST_GDB_PRINTERS is defined as the path of the gdb
-// pretty-printers (gdb/circular_list_printers.py, installed under
-// share/circular_list/gdb; the CMake target circular_list::gdb_printers
+// pretty-printers (debuggers/circular_list_gdb.py, installed under
+// share/circular_list/debuggers; the CMake target circular_list::gdb_printers
 // defines it), the program names that file in its .debug_gdb_scripts
 // section, so that gdb loads it where its auto-load safe-path allows. The
 // entry is a mergeable string: one for the whole program, however many

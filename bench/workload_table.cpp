@@ -49,11 +49,13 @@ struct Lister {
   template <template <typename> class Workload, typename... Containers>
   void add(const char* name, const std::vector<int>& sizes) {
     added = name;
+    const std::vector<std::string> each = {
+        ("[" + Quoted(workloads::Peer<Containers>::kName) + ", " +
+         Quoted(workloads::Peer<Containers>::kTitle) + "]")...};
     containers.clear();
-    ((containers += (containers.empty() ? "[" : ", [") +
-                    Quoted(workloads::Peer<Containers>::kName) + ", " +
-                    Quoted(workloads::Peer<Containers>::kTitle) + "]"),
-     ...);
+    for (const std::string& container : each) {
+      containers += (containers.empty() ? "" : ", ") + container;
+    }
     timed = JsonList(sizes);
   }
   void describe(const char* name, const char* label,

@@ -476,7 +476,7 @@ void each_workload(Visitor& visitor) {
   visitor.template add<Cycle, List, StdList, Floor>("cycle",
                                                     powers(1, 1 << 20, 8));
   visitor.describe("cycle", "push_back then pop_back (per element)",
-                   {1, 64, 4096, 262144}, {1, 64});
+                   {1, 64, 4096, 262144}, {1, 64, 4096, 262144});
   std::vector<int> lives = powers(1, 64, 2);
   lives.insert(lives.begin(), 0);
   visitor.template add<Life, List, StdList>("life", lives);
@@ -535,7 +535,8 @@ void each_workload(Visitor& visitor) {
       {65536});
   visitor.template add<Splice, List, StdList>("splice", powers(1, 4096, 4));
   visitor.describe("splice", "splice a range of n to another list (per splice)",
-                   {1, 4, 16, 64, 256, 1024, 4096}, {1, 4096});
+                   {1, 4, 16, 64, 256, 1024, 4096},
+                   {1, 4, 16, 64, 256, 1024, 4096});
 }
 
 }  // namespace workloads

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ struct Counter {
       (measure<Workload, Containers>(), ...);
     }
   }
+  static void describe(const char* /*name*/, const char* /*label*/,
+                       std::initializer_list<int> /*counted*/,
+                       std::initializer_list<int> /*quick*/) {}
   template <template <typename> class Workload, typename Container>
   void measure() {
     if (container == workloads::Peer<Container>::kName) {

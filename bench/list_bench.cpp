@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -70,20 +71,23 @@ void TimeRuns(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * workload.items());
 }
 
-// Registers each workload as BM_name<container> at its sizes.
+// Registers each workload as BM_name<container> at its timed sizes.
 struct Registrar {
   template <template <typename> class Workload, typename... Containers>
-  void add(const char* name, const std::vector<int>& sizes) {
-    (add_one<Workload, Containers>(name, sizes), ...);
+  void add(const char* name, const std::vector<int>& timed) {
+    (add_one<Workload, Containers>(name, timed), ...);
   }
+  static void describe(const char* /*name*/, const char* /*label*/,
+                       std::initializer_list<int> /*counted*/,
+                       std::initializer_list<int> /*quick*/) {}
   template <template <typename> class Workload, typename Container>
-  static void add_one(const char* name, const std::vector<int>& sizes) {
+  static void add_one(const char* name, const std::vector<int>& timed) {
     const std::string full = std::string("BM_") + name + "<" +
                              workloads::Peer<Container>::kName + ">";
     benchmark::internal::Benchmark* const benchmark =
         benchmark::RegisterBenchmark(full.c_str(),
                                      TimeRuns<Workload<Container>>);
-    for (const int n : sizes) {
+    for (const int n : timed) {
       benchmark->Arg(n);
     }
   }

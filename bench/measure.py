@@ -2,21 +2,23 @@
 # SPDX-License-Identifier: MIT
 """Measures List against std::list and against the floors, and writes every
 result the README cites: instruction counts under callgrind, Google
-Benchmark timings, the whole program's CPU time under hyperfine and its
-write calls under strace, then the tables and charts made of them.
+Benchmark timings and the whole program's CPU time under hyperfine, then
+the tables and charts made of them.
 
     bench/measure.py [BUILD_DIR] [--out DIR] [--quick] [--only PART,...]
                      [--readme]
 
 BUILD_DIR defaults to build/release (cmake --workflow --preset release).
-The results go to bench/results: counts.json, list_bench.json,
-cpu_time.json and writes.json, the tables in tables.md, and push_pop.png,
-sort.png and splice.png. A full run also writes the headline table into
-README.md between its two markers; --only reruns some of the parts counts,
-times, cpu and writes, reads the others back from the last results, and
-leaves README.md alone unless --readme is given. --quick measures the
-sizes the goals need and times briefly, into a scratch directory (or
---out): CI runs it.
+The workloads, their peers and their sizes are bench/workloads.hpp's table,
+which `bench/workload_table` prints. The results go to bench/results:
+counts.json, list_bench.json and cpu_time.json, the tables in tables.md,
+and push_pop.png, sort.png and splice.png. A full run also writes the
+headline table into README.md between its two markers; --only reruns some
+of the parts counts, times and cpu (none, given as --only ''), reads the
+others back from the last results, and leaves README.md alone unless
+--readme is given. --quick measures the sizes the goals need and times
+briefly, into a scratch directory (or --out): CI runs it, and reports the
+goals it did not measure as not measured.
 
 Instruction counts repeat exactly for the same binary and input however
 busy the machine is; they are the figures the goals are set in, and a
@@ -28,7 +30,6 @@ import argparse
 import json
 import os
 import re
-import shlex
 import shutil
 import statistics
 import subprocess
@@ -38,7 +39,7 @@ import typing
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-PARTS = ("counts", "times", "cpu", "writes")
+PARTS = ("counts", "times", "cpu")
 
 
 def run_quiet(command, **kwargs):
@@ -56,49 +57,28 @@ class Workload(typing.NamedTuple):
     quick: tuple
 
 
-SORT_SIZES = (16, 64, 256, 1024, 4096, 16384, 65536, 262144, 1 << 20)
-WORKLOADS = {
-    "cycle": Workload("push_back then pop_back (per element)",
-                      ("std_list", "floor"), (1, 64, 4096, 262144), (1, 64)),
-    "life": Workload("a whole life: construct, push n, pop n, destroy "
-                     "(per life)", ("std_list",), (0, 1, 8, 16, 32, 64),
-                     (0, 64)),
-    "back": Workload("back() read and written, of n (per access)",
-                     ("std_list",), (262144,), (4096,)),
-    "print": Workload("print() (per element)", ("direct",),
-                      (1, 64, 4096, 32768), (64,)),
-    "insert_erase": Workload("insert + erase in the middle of n (per "
-                             "operation)", ("std_list",), (1024,), (1024,)),
-    "front_cycle": Workload("push_front n, then front + pop_front (per "
-                            "element)", ("std_list",), (64,), (64,)),
-    "copy": Workload("copy-construct n random values (per element)",
-                     ("std_list",), (4096,), (4096,)),
-    "remove_if": Workload("remove_if the even of n random values (per "
-                          "element)", ("std_list",), (65536,), (65536,)),
-    "reverse": Workload("reverse n (per element)", ("std_list",), (4096,),
-                        (4096,)),
-    "merge": Workload("merge two sorted lists of n (per element)",
-                      ("std_list",), (32768,), (32768,)),
-    "sort_random": Workload("sort() of n random values (per element)",
-                            ("list_merge", "std_list"), SORT_SIZES,
-                            (16, 64, 1024, 65536, 1 << 20)),
-    "sort_few": Workload("sort() of n values 0 to 99 (per element)",
-                         ("std_list",), (65536,), (65536,)),
-    "sort_sorted": Workload("sort() of n values in order (per element)",
-                            ("list_merge", "std_list"), (65536,), (65536,)),
-    "sort_reversed": Workload("sort() of n values in reverse order (per "
-                              "element)", ("list_merge", "std_list"),
-                              (65536,), (65536,)),
-    "sort_nearly_sorted": Workload("sort() of n values in order but for a "
-                                   "pair in 64 (per element)",
-                                   ("list_merge", "std_list"), (65536,),
-                                   (65536,)),
-    "splice": Workload("splice a range of n to another list (per splice)",
-                       ("std_list",), (1, 4, 16, 64, 256, 1024, 4096),
-                       (1, 4096)),
-}
-PEER_NAMES = {"list": "List", "std_list": "std::list", "floor": "floor",
-              "list_merge": "merge sort", "direct": "direct std::cout"}
+class Table(typing.NamedTuple):
+    """bench/workloads.hpp's table: the workloads by name, and the title of
+    each container (List's first) by its name."""
+    workloads: dict
+    titles: dict
+
+
+def workload_table(build):
+    """The table `bench/workload_table` prints, one JSON object a line."""
+    listed = subprocess.run([os.path.join(build, "bench/workload_table")],
+                            check=True, stdout=subprocess.PIPE, text=True)
+    workloads, titles = {}, {}
+    for line in listed.stdout.splitlines():
+        entry = json.loads(line)
+        names = [name for name, _ in entry["containers"]]
+        titles.update((name, title) for name, title in entry["containers"])
+        workloads[entry["name"]] = Workload(
+            entry["label"], tuple(names[1:]), tuple(entry["counted"]),
+            tuple(entry["quick"]))
+    return Table(workloads, titles)
+
+
 PROGRAMS = (("list_driver", "list_driver"),
             ("literal_transcript", "bench/literal_transcript"),
             ("transcript_floor", "bench/transcript_floor"))
@@ -134,9 +114,9 @@ def per_item(build, workload, container, n):
     return total / (repeats * items)
 
 
-def counts(build, quick):
+def counts(build, quick, workloads):
     result = {"workloads": {}}
-    for name, w in WORKLOADS.items():
+    for name, w in workloads.items():
         result["workloads"][name] = {
             n: {c: per_item(build, name, c, n) for c in ("list",) + w.peers}
             for n in (w.quick if quick else w.full)}
@@ -238,35 +218,9 @@ def cpu(build, rounds, runs):
     return result
 
 
-# ---------------------------------------------------------------- writes --
-
-def writes(build):
-    """write(2) calls list_driver makes on standard output, by what it is."""
-    program = os.path.join(build, "list_driver")
-    result = {}
-    with tempfile.TemporaryDirectory() as scratch:
-        log = os.path.join(scratch, "strace")
-        traced = ["strace", "-e", "trace=write", "-o", log, program]
-        for sink in ("a pipe", "a file", "a terminal"):
-            if sink == "a pipe":
-                subprocess.run(traced, check=True, stdout=subprocess.PIPE)
-            elif sink == "a file":
-                with open(os.path.join(scratch, "out"), "w",
-                          encoding="utf-8") as f:
-                    subprocess.run(traced, check=True, stdout=f)
-            else:
-                # script(1) gives the program a pseudo-terminal.
-                run_quiet(["script", "-qec", shlex.join(traced), "/dev/null"],
-                          stdin=subprocess.DEVNULL)
-            with open(log, encoding="utf-8") as f:
-                result[sink] = sum(1 for line in f
-                                   if line.startswith("write(1,"))
-    return result
-
-
 # ---------------------------------------------------------------- tables --
 
-def table(columns, rows):
+def table_lines(columns, rows):
     """A markdown table: columns are titles, those ending in '>' right
     aligned; rows are lists of cells."""
     titles = [c.rstrip(">") for c in columns]
@@ -305,213 +259,217 @@ class Goal(typing.NamedTuple):
             other = cell[self.n].get(self.peer)
         return None if other is None else ratio(cell[self.n]["list"], other)
 
-    def name(self):
+    def name(self, titles):
         against = (f"List at n = {self.peer}" if isinstance(self.peer, int)
-                   else PEER_NAMES[self.peer])
+                   else titles.get(self.peer, self.peer))
         return f"{self.workload} {self.n}: List / {against}"
 
 
-# Set in instructions, each once; a miss fails the run.
+# Set in instructions, each once; a miss fails the run. Each limit is about
+# 1.1 times the figure it was set at: a change in code generation alone
+# moves a ratio by a few per cent, and a real regression (List 20% slower,
+# or an O(n log n) or O(n) path where a faster one belongs) crosses it. The
+# exceptions say why in their own rows.
 GOALS = (
-    [Goal("sort_random", 1 << 16, "std_list", 0.15, "radix sort"),
-     Goal("sort_random", 1 << 20, "std_list", 0.15, "radix sort"),
-     Goal("sort_few", 1 << 16, "std_list", 0.10, "one pass"),
-     Goal("sort_random", 1024, "std_list", 0.40, "radix sort"),
-     Goal("sort_random", 16, "list_merge", 1.10,
-          "the merge sort, and the walk that finds the list short"),
-     Goal("sort_random", 64, "list_merge", 1.10,
-          "the merge sort, and the walk that finds the list short"),
-     Goal("sort_sorted", 1 << 16, "list_merge", 1.00, "left as it is"),
-     Goal("sort_reversed", 1 << 16, "list_merge", 1.00, "reversed"),
-     Goal("sort_nearly_sorted", 1 << 16, "list_merge", 1.01,
-          "the merge sort, after a probe of 32 pairs"),
-     Goal("splice", 4096, 1, 1.05, "constant time")]
-    + [Goal(name, n, "std_list", 1.00, "no worse than std::list")
-       for name in ("cycle", "insert_erase", "front_cycle", "copy",
-                    "remove_if", "reverse", "merge", "splice")
-       for n in WORKLOADS[name].full])
+    Goal("sort_random", 1 << 16, "std_list", 0.155, "radix sort"),
+    Goal("sort_random", 1 << 20, "std_list", 0.125, "radix sort"),
+    Goal("sort_few", 1 << 16, "std_list", 0.075,
+         "one pass, not four"),
+    Goal("sort_random", 1024, "std_list", 0.34,
+         "radix sort, not the merge sort"),
+    Goal("sort_random", 16, "list_merge", 1.17,
+         "the merge sort, and the walk that finds the list short"),
+    Goal("sort_random", 64, "list_merge", 1.16,
+         "the merge sort, and the walk that finds the list short"),
+    Goal("sort_sorted", 1 << 16, "list_merge", 0.27,
+         "left as it is, not merge sorted"),
+    Goal("sort_reversed", 1 << 16, "list_merge", 0.45,
+         "reversed, not merge sorted"),
+    Goal("sort_nearly_sorted", 1 << 16, "list_merge", 1.10,
+         "the merge sort, after a probe of 32 pairs"),
+    Goal("splice", 4096, 1, 1.12, "constant time"),
+    Goal("cycle", 1, "std_list", 1.12,
+         "no worse than std::list; one push and pop a run, so the loop "
+         "around them weighs: clang++ puts it at 1.04"),
+    Goal("cycle", 64, "std_list", 1.05, "no worse than std::list"),
+    Goal("cycle", 4096, "std_list", 1.05, "no worse than std::list"),
+    Goal("cycle", 262144, "std_list", 1.05, "no worse than std::list"),
+    Goal("insert_erase", 1024, "std_list", 1.00,
+         "inline, with no count to keep"),
+    Goal("front_cycle", 64, "std_list", 1.05, "no worse than std::list"),
+    Goal("copy", 4096, "std_list", 1.00, "one chain, linked once"),
+    Goal("remove_if", 65536, "std_list", 0.96,
+         "unlinked cells chained, not spliced"),
+    Goal("reverse", 4096, "std_list", 1.15,
+         "the same work as std::list, seven instructions a cell: one more "
+         "is 14%"),
+    Goal("merge", 32768, "std_list", 0.58, "inline splices, no count"),
+    Goal("splice", 1, "std_list", 0.64, "no count to keep"),
+    Goal("splice", 4, "std_list", 0.46, "no range to walk"),
+    Goal("splice", 16, "std_list", 0.22, "no range to walk"),
+    # From 64 on the ratio is std::list's walk, not List's work: the limit
+    # is where List would walk the range too.
+    *(Goal("splice", n, "std_list", 0.10,
+           "no range to walk; the figure is std::list's walk")
+      for n in (64, 256, 1024, 4096)),
+)
 # Set in time, reported only: a busy machine slows any run down.
 TIME_GOALS = (Goal("sort_random", 1 << 16, "std_list", 0.20, "radix sort"),
               Goal("sort_random", 1 << 20, "std_list", 0.35, "radix sort"))
-# The whole program against the same transcript from string literals.
-PROGRAM_LIMIT = 1.10
+# The whole program and its main alone, against the same transcript from
+# string literals: list_driver's start-up, and the list's own share.
+PROGRAM_GOALS = (("whole", 1.16, "no start-up of its own"),
+                 ("main", 1.90, "the list's own share of the program"))
 
 
-def program_ratio(c):
+def program_ratio(c, part="whole"):
     p = c["programs"]
-    return ratio(p["list_driver"]["whole"], p["literal_transcript"]["whole"])
+    return ratio(p["list_driver"][part], p["literal_transcript"][part])
 
 
-def goal_rows(goals, figures, fails):
+def goal_row(name, value, limit, why, fails):
+    """A row of the goals table, and whether the goal was missed: a goal
+    not measured is neither met nor missed."""
+    at_most = f"{limit:.2f}" if round(limit, 2) == limit else f"{limit:g}"
+    if value is None:
+        return [name, "—", at_most, "—", "not measured", why], False
+    met = value <= limit
+    return [name, shown(value), at_most, f"{limit / value:.2f}",
+            "met" if met else ("MISSED" if fails else "missed"), why], not met
+
+
+def goal_rows(goals, figures, titles, fails):
     rows, missed = [], []
     for goal in goals:
-        value = goal.of(figures)
-        if value is None:
-            continue
-        met = value <= goal.limit
-        if not met:
-            missed.append(goal.name())
-        rows.append([goal.name(), shown(value), f"{goal.limit:.2f}",
-                     "met" if met else ("MISSED" if fails else "missed"),
-                     goal.why])
+        row, miss = goal_row(goal.name(titles), goal.of(figures), goal.limit,
+                             goal.why, fails)
+        rows.append(row)
+        if miss:
+            missed.append(goal.name(titles))
     return rows, missed
 
 
-def figure_rows(figures):
-    """One row per workload, size and peer: List's figure, the peer's, and
-    their ratio."""
+def figure_rows(figures, table):
+    """One row per workload, size and peer (the peers in the order the
+    table first names them): List's figure, the peer's, and their ratio."""
     rows = []
     for name, sizes in figures.items():
-        label = WORKLOADS[name].label if name in WORKLOADS else name
+        w = table.workloads.get(name)
+        label = w.label if w else name
         for n, cell in sorted(sizes.items()):
-            for peer in PEER_NAMES:
+            for peer in table.titles:
                 if peer != "list" and peer in cell and "list" in cell:
                     rows.append([label, n, f"{cell['list']:.2f}",
-                                 PEER_NAMES[peer], f"{cell[peer]:.2f}",
+                                 table.titles.get(peer, peer),
+                                 f"{cell[peer]:.2f}",
                                  shown(ratio(cell["list"], cell[peer]))])
     return rows
 
 
+# The rows of the README's headline table: a workload, its sizes, the peer.
 HEADLINE = (
-    ("push_back + pop_back, 262144 deep", "cycle", (262144,), "std_list",
-     "inline and with no count to keep, the cycle does less than "
-     "std::list's; List takes {floor} of the instructions of the floor, a "
-     "stack of bare cells."),
-    ("a whole life, empty / 64 elements", "life", (0, 64), "std_list",
-     "the heap sentinel is one allocation std::list does not make; List "
-     "makes it back from {crossing} elements."),
-    ("back() read and write", "back", (262144,), "std_list",
-     "reaching the last element is one load more through the heap "
-     "sentinel."),
-    ("print(), 32768 elements, against a direct std::cout loop", "print",
-     (32768,), "direct",
-     "formatting with std::to_chars into a stack buffer skips the stream's "
-     "locale-aware formatting."),
-    ("insert + erase in the middle of 1024", "insert_erase", (1024,),
-     "std_list", "both link and unlink a cell; List does it inline, with no "
-     "count."),
-    ("push_front 64, then front + pop_front", "front_cycle", (64,),
-     "std_list", "as at the back."),
-    ("copy-construct 4096 random values", "copy", (4096,), "std_list",
-     "one allocation per cell either way; List builds the chain inline and "
-     "links it once."),
-    ("remove_if the even of 65536 random values", "remove_if", (65536,),
-     "std_list", "both unlink each cell and release it once the walk is "
-     "over, so that the predicate may refer to an element that goes; "
-     "std::list splices each into a list of its own, List chains it."),
-    ("reverse 4096", "reverse", (4096,), "std_list",
-     "both swap the two links of every cell: the same work."),
-    ("merge two sorted lists of 32768", "merge", (32768,), "std_list",
-     "both splice runs, one comparison per element placed; List's splices "
-     "are inline and count nothing."),
-    ("sort random values, 1024 / 65536 / 1048576", "sort_random",
-     (1024, 65536, 1 << 20), "std_list",
-     "a radix sort of the cells: four passes of a few instructions per "
-     "cell and no comparison, against std::list's merge sort."),
-    ("sort 65536 values of 0 to 99", "sort_few", (65536,), "std_list",
-     "one pass: the other digits are the same in every value."),
-    ("sort 65536 values in order / reversed / nearly in order",
-     ("sort_sorted", "sort_reversed", "sort_nearly_sorted"), (65536,),
-     "std_list", "left as they are, reversed, or merge sorted, which uses "
-     "the runs already in order."),
-    ("splice a range of k to another list, 1 / 4096", "splice", (1, 4096),
-     "std_list", "constant time for List; std::list counts the range to "
-     "keep both sizes."),
+    ("cycle", (262144,), "std_list"),
+    ("cycle", (262144,), "floor"),
+    ("life", (0, 64), "std_list"),
+    ("back", (262144,), "std_list"),
+    ("print", (32768,), "direct"),
+    ("insert_erase", (1024,), "std_list"),
+    ("front_cycle", (64,), "std_list"),
+    ("copy", (4096,), "std_list"),
+    ("remove_if", (65536,), "std_list"),
+    ("reverse", (4096,), "std_list"),
+    ("merge", (32768,), "std_list"),
+    ("sort_random", (1024, 65536, 1 << 20), "std_list"),
+    ("sort_few", (65536,), "std_list"),
+    ("sort_sorted", (65536,), "std_list"),
+    ("sort_reversed", (65536,), "std_list"),
+    ("sort_nearly_sorted", (65536,), "std_list"),
+    ("splice", (1, 4096), "std_list"),
 )
 
 
-def headline(c, t, rounds, w):
-    """The README's table: one row a measurement, with what it means."""
+def headline(c, t, rounds, table):
+    """The README's table: figures only, one row a workload and peer."""
     counted = c["workloads"]
     timed = t[1] if t else {}
+
+    def time_of(name, n, container):
+        return timed.get(name, {}).get(n, {}).get(container)
+
     rows = []
-    for label, names, sizes, peer, meaning in HEADLINE:
-        cells = [(name, n) for name in ((names,) if isinstance(names, str)
-                                        else names) for n in sizes]
-        if any(n not in counted.get(name, {}) for name, n in cells):
+    for name, sizes, peer in HEADLINE:
+        if any(n not in counted.get(name, {}) for n in sizes):
             continue
-
-        def time_of(name, n, container):
-            return timed.get(name, {}).get(n, {}).get(container)
-
         instructions = " / ".join(
             shown(ratio(counted[name][n]["list"], counted[name][n][peer]))
-            for name, n in cells)
+            for n in sizes)
         time = " / ".join(
             shown(ratio(time_of(name, n, "list"), time_of(name, n, peer)), 2)
             if time_of(name, n, "list") and time_of(name, n, peer) else "—"
-            for name, n in cells)
-        deep = counted["cycle"].get(262144, {})
-        rows.append([label, instructions, time, meaning.format(
-            floor=shown(ratio(deep.get("list", 0), deep.get("floor", 0))),
-            crossing=c.get("life_crossing", "?"))])
+            for n in sizes)
+        rows.append([table.workloads[name].label,
+                     " / ".join(str(n) for n in sizes),
+                     table.titles.get(peer, peer), instructions, time])
     p = c["programs"]
-    rows.append(["the whole program, against the same transcript from "
-                 "string literals / a C program making the same write calls",
+    rows.append(["the whole program, list_driver", "—",
+                 "the transcript from string literals / the C floor",
                  f"{program_ratio(c):.2f} / "
                  f"{ratio(p['list_driver']['whole'], p['transcript_floor']['whole']):.1f}",
                  f"{statistics.median(r['list_driver'] / r['literal'] for r in rounds):.2f}"
                  f" / {statistics.median(r['list_driver'] / r['floor'] for r in rounds):.2f}"
-                 if rounds else "—",
-                 "most of it is the C++ runtime's start-up; tables.md has "
-                 "the counts in main alone and the CPU time of the three "
-                 "programs."])
-    lines = table(["workload", "List / peer, instructions>",
-                   "List / peer, time>", "what it means"], rows)
-    lines += ["", "The peer is std::list but where a row names another; "
-              "where a row shows two or three figures, the ratios follow "
-              "them in order. Whole programs are counted under `env -i`."]
-    if w:
-        lines += ["", "write(2) calls on standard output: " + ", ".join(
-            f"{n} to {sink}" for sink, n in w.items()) + "."]
+                 if rounds else "—"])
+    lines = table_lines(["workload", "n>", "peer", "List / peer, "
+                         "instructions>", "List / peer, time>"], rows)
+    if "life_crossing" in c:
+        lines += ["", "List's whole life takes fewer instructions than "
+                  f"std::list's from n = {c['life_crossing']}."]
     return lines
 
 
-def report(c, t, rounds, w):
+def report(c, t, rounds, table):
     """tables.md, the headline table in it, and the names of the
-    instruction goals missed."""
+    instruction goals missed and not measured."""
     counted = c["workloads"]
-    goals, missed = goal_rows(GOALS, counted, True)
-    program = program_ratio(c)
-    goals.append(["whole program: list_driver / literal transcript",
-                  shown(program), f"{PROGRAM_LIMIT:.2f}",
-                  "met" if program <= PROGRAM_LIMIT else "MISSED",
-                  "the list's own share of the program"])
-    if program > PROGRAM_LIMIT:
-        missed.append("whole program")
-    time_goals, _ = goal_rows(TIME_GOALS, t[1], False)
+    goals, missed = goal_rows(GOALS, counted, table.titles, True)
+    for part, limit, why in PROGRAM_GOALS:
+        name = f"{part}: list_driver / literal transcript"
+        row, miss = goal_row(name, program_ratio(c, part), limit, why, True)
+        goals.append(row)
+        if miss:
+            missed.append(name)
+    unmeasured = [row[0] for row in goals if row[4] == "not measured"]
+    time_goals, _ = goal_rows(TIME_GOALS, t[1], table.titles, False)
     p = c["programs"]
     floor = p["transcript_floor"]
     context = t[0]
     lines = ["# Results of bench/measure.py", "", "## Headline", ""]
-    head = headline(c, t, rounds, w)
+    head = headline(c, t, rounds, table)
     lines += head
     lines += ["", "## Instruction counts (callgrind)", ""]
-    lines += table(["workload", "n>", "List>", "peer", "peer's>",
-                    "List / peer>"], figure_rows(counted))
-    if "life_crossing" in c:
-        lines += ["", "List's life takes fewer instructions than "
-                  f"std::list's from n = {c['life_crossing']}."]
+    lines += table_lines(["workload", "n>", "List>", "peer", "peer's>",
+                          "List / peer>"], figure_rows(counted, table))
     lines += ["", "The whole program, from start to exit and in main "
               "alone, under `env -i`:", ""]
-    lines += table(["program", "whole run>", "/ floor>", "main>", "/ floor>"],
-                   [[name, f"{v['whole']:,}",
-                     f"{ratio(v['whole'], floor['whole']):.3f}",
-                     f"{v['main']:,}",
-                     f"{ratio(v['main'], floor['main']):.1f}"]
-                    for name, v in p.items()])
+    lines += table_lines(["program", "whole run>", "/ floor>", "main>",
+                          "/ floor>"],
+                         [[name, f"{v['whole']:,}",
+                           f"{ratio(v['whole'], floor['whole']):.3f}",
+                           f"{v['main']:,}",
+                           f"{ratio(v['main'], floor['main']):.1f}"]
+                          for name, v in p.items()])
+    goal_columns = ["goal", "ratio>", "at most>", "headroom>", "", "why"]
     lines += ["", "## Goals", "", "In instructions; a missed one fails the "
-              "run:", ""]
-    lines += table(["goal", "ratio>", "at most>", "", "why"], goals)
+              "run; headroom is the limit over the ratio:", ""]
+    lines += table_lines(goal_columns, goals)
     lines += ["", "In time, reported only:", ""]
-    lines += table(["goal", "ratio>", "at most>", "", "why"], time_goals)
+    lines += table_lines(goal_columns, time_goals)
     lines += ["", "## Times (Google Benchmark, fastest of the repetitions)",
               "", f"{context.get('date', '')}, {context.get('num_cpus', '?')} "
               f"CPUs at {context.get('mhz_per_cpu', '?')} MHz, library "
               f"{context.get('library_build_type', '?')} build; ns per item.",
               ""]
-    lines += table(["workload", "n>", "List>", "peer", "peer's>",
-                    "List / peer>"], figure_rows(t[1]))
+    lines += table_lines(["workload", "n>", "List>", "peer", "peer's>",
+                          "List / peer>"], figure_rows(t[1], table))
     lines += ["", "## CPU time of the whole program (hyperfine)", "",
               f"{len(rounds)} rounds; per round, the three programs timed "
               "in a rotating order; the ratios are each round's, their "
@@ -523,9 +481,9 @@ def report(c, t, rounds, w):
         rows.append([name, f"{statistics.median(r[name] for r in rounds) * 1e6:.1f}",
                      f"/ {peer}", f"{statistics.median(values):.3f}",
                      f"{values[0]:.3f}", f"{values[-1]:.3f}"])
-    lines += table(["program", "us per run (median)>", "ratio", "median>",
-                    "lowest>", "highest>"], rows)
-    return lines, head, missed
+    lines += table_lines(["program", "us per run (median)>", "ratio",
+                          "median>", "lowest>", "highest>"], rows)
+    return lines, head, missed, unmeasured
 
 
 # ---------------------------------------------------------------- charts --
@@ -606,7 +564,10 @@ def main(argv):
     parser.add_argument("--readme", action="store_true",
                         help="rewrite README.md's headline after --only")
     args = parser.parse_args(argv[1:])
-    only = set(args.only.split(",")) if args.only else set(PARTS)
+    only = (set(PARTS) if args.only is None
+            else set(args.only.split(",")) - {""})
+    if only - set(PARTS):
+        parser.error(f"--only takes some of {', '.join(PARTS)}")
     out = args.out or (tempfile.mkdtemp(prefix="measure-") if args.quick
                        else os.path.join(HERE, "results"))
     os.makedirs(out, exist_ok=True)
@@ -621,16 +582,17 @@ def main(argv):
             return json.load(f, object_hook=lambda d: {
                 int(k) if k.isdigit() else k: v for k, v in d.items()})
 
-    c = saved("counts", "counts.json", lambda: counts(args.build, args.quick))
+    table = workload_table(args.build)
+    c = saved("counts", "counts.json",
+              lambda: counts(args.build, args.quick, table.workloads))
     bench_json = os.path.join(out, "list_bench.json")
     if "times" in only or not os.path.exists(bench_json):
         times(args.build, out, args.quick)
     t = load_times(bench_json)
     rounds = saved("cpu", "cpu_time.json", lambda: cpu(args.build, *(
         (2, 20) if args.quick else (20, 400))))
-    w = saved("writes", "writes.json", lambda: writes(args.build))
 
-    lines, head, missed = report(c, t, rounds, w)
+    lines, head, missed, unmeasured = report(c, t, rounds, table)
     with open(os.path.join(out, "tables.md"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     print("\n".join(lines))
@@ -641,10 +603,14 @@ def main(argv):
     full = not args.quick and args.out is None
     if full and (args.only is None or args.readme):
         write_readme(head)
+    if unmeasured:
+        print(f"{len(unmeasured)} goals not measured in this run: "
+              + "; ".join(unmeasured), file=sys.stderr)
     if missed:
         print(f"{len(missed)} goals missed: " + "; ".join(missed),
               file=sys.stderr)
         return 1
+    print("every goal measured was met", file=sys.stderr)
     return 0
 
 

@@ -74,27 +74,33 @@ struct Direct {
   std::vector<std::int32_t> values;
 };
 
+// Each container by its name in the results and its title in the tables.
 template <typename Sequence>
 struct Peer;
 template <>
 struct Peer<List> {
   static constexpr const char* kName = "list";
+  static constexpr const char* kTitle = "List";
 };
 template <>
 struct Peer<StdList> {
   static constexpr const char* kName = "std_list";
+  static constexpr const char* kTitle = "std::list";
 };
 template <>
 struct Peer<Floor> {
   static constexpr const char* kName = "floor";
+  static constexpr const char* kTitle = "floor";
 };
 template <>
 struct Peer<ListMergeSort> {
   static constexpr const char* kName = "list_merge";
+  static constexpr const char* kTitle = "merge sort";
 };
 template <>
 struct Peer<Direct> {
   static constexpr const char* kName = "direct";
+  static constexpr const char* kTitle = "direct std::cout";
 };
 
 // Makes the compiler assume `p` is read and memory written, so that neither
@@ -451,9 +457,13 @@ class Splice {
   typename Sequence::iterator last_;
 };
 
-// Hands every workload, with the containers it runs on and the sizes
-// list_bench times it at, to visitor.add<Workload, Containers...>(name,
-// sizes). The instruction counter takes its sizes from measure.py.
+// The one table of workloads: hands each, with the containers it runs on
+// (List first, then its peers) and the sizes list_bench times it at, to
+// visitor.add<Workload, Containers...>(name, sizes), and then its label in
+// the tables (with the unit its figures are per) and the sizes a full and a
+// quick run of bench/measure.py count it at to visitor.describe(name, label,
+// counted, quick). list_bench and count read it here, measure.py from
+// `workload_table`.
 template <typename Visitor>
 void each_workload(Visitor& visitor) {
   const auto powers = [](int from, int to, int factor) {
@@ -465,28 +475,68 @@ void each_workload(Visitor& visitor) {
   };
   visitor.template add<Cycle, List, StdList, Floor>("cycle",
                                                     powers(1, 1 << 20, 8));
+  visitor.describe("cycle", "push_back then pop_back (per element)",
+                   {1, 64, 4096, 262144}, {1, 64, 4096, 262144});
   std::vector<int> lives = powers(1, 64, 2);
   lives.insert(lives.begin(), 0);
   visitor.template add<Life, List, StdList>("life", lives);
+  visitor.describe("life",
+                   "a whole life: construct, push n, pop n, destroy (per life)",
+                   {0, 1, 8, 16, 32, 64}, {0, 64});
   visitor.template add<Back, List, StdList>("back", {262144});
+  visitor.describe("back", "back() read and written, of n (per access)",
+                   {262144}, {4096});
   visitor.template add<Print, List, Direct>("print", powers(1, 1 << 15, 8));
+  visitor.describe("print", "print() (per element)", {1, 64, 4096, 32768},
+                   {64});
   visitor.template add<InsertEraseMiddle, List, StdList>("insert_erase",
                                                          {1024});
+  visitor.describe("insert_erase",
+                   "insert + erase in the middle of n (per operation)", {1024},
+                   {1024});
   visitor.template add<FrontCycle, List, StdList>("front_cycle", {64});
+  visitor.describe("front_cycle",
+                   "push_front n, then front + pop_front (per element)", {64},
+                   {64});
   visitor.template add<Copy, List, StdList>("copy", {4096});
+  visitor.describe("copy", "copy-construct n random values (per element)",
+                   {4096}, {4096});
   visitor.template add<RemoveIf, List, StdList>("remove_if", {65536});
+  visitor.describe("remove_if",
+                   "remove_if the even of n random values (per element)",
+                   {65536}, {65536});
   visitor.template add<Reverse, List, StdList>("reverse", {4096});
+  visitor.describe("reverse", "reverse n (per element)", {4096}, {4096});
   visitor.template add<Merge, List, StdList>("merge", {32768});
+  visitor.describe("merge", "merge two sorted lists of n (per element)",
+                   {32768}, {32768});
   visitor.template add<SortRandom, List, ListMergeSort, StdList>(
       "sort_random", powers(16, 1 << 20, 4));
+  visitor.describe("sort_random", "sort() of n random values (per element)",
+                   {16, 64, 256, 1024, 4096, 16384, 65536, 262144, 1 << 20},
+                   {16, 64, 1024, 65536, 1 << 20});
   visitor.template add<SortFew, List, StdList>("sort_few", {65536});
+  visitor.describe("sort_few", "sort() of n values 0 to 99 (per element)",
+                   {65536}, {65536});
   visitor.template add<SortSorted, List, ListMergeSort, StdList>("sort_sorted",
                                                                  {65536});
+  visitor.describe("sort_sorted", "sort() of n values in order (per element)",
+                   {65536}, {65536});
   visitor.template add<SortReversed, List, ListMergeSort, StdList>(
       "sort_reversed", {65536});
+  visitor.describe("sort_reversed",
+                   "sort() of n values in reverse order (per element)", {65536},
+                   {65536});
   visitor.template add<SortNearlySorted, List, ListMergeSort, StdList>(
       "sort_nearly_sorted", {65536});
+  visitor.describe(
+      "sort_nearly_sorted",
+      "sort() of n values in order but for a pair in 64 (per element)", {65536},
+      {65536});
   visitor.template add<Splice, List, StdList>("splice", powers(1, 4096, 4));
+  visitor.describe("splice", "splice a range of n to another list (per splice)",
+                   {1, 4, 16, 64, 256, 1024, 4096},
+                   {1, 4, 16, 64, 256, 1024, 4096});
 }
 
 }  // namespace workloads

@@ -176,7 +176,10 @@ class List {
   // Copy assignment and assign() overwrite the values of the cells the list
   // has, release the cells it no longer needs and allocate only the ones it
   // lacks. They are all-or-nothing: a failed allocation leaves the list as
-  // it was. The values may come from this list itself. Linear time.
+  // it was. Should the caller's iterator, or a value's conversion, throw,
+  // the list keeps its length and holds the first few new values, in
+  // order, then its own from there on (from a single-pass range, only its
+  // own). The values may come from this list itself. Linear time.
   List& operator=(const List& other) {
     if (this != &other) {
       assign(other.begin(), other.end());
@@ -210,16 +213,19 @@ class List {
                       typename std::iterator_traits<InputIt>::iterator_category,
                       std::forward_iterator_tag>) {
       // The cells for what the list lacks are made before any value is
-      // overwritten, so that a failure changes nothing.
+      // overwritten, so that a failed allocation changes nothing; they are
+      // released (the last one's next is null) should the overwriting throw.
       Node* stop = s->next;
       InputIt rest = first;
       for (; stop != s && rest != last; ++rest) {
         stop = stop->next;
       }
       const Chain extra = make_chain(rest, last);
+      Guard release_extra([&extra] { release(extra.first, nullptr); });
       for (Node* cell = s->next; cell != stop; cell = cell->next, ++first) {
         cell->value = value_type(*first);
       }
+      release_extra.dismiss();
       erase(const_iterator(stop), end());
       link_before(s, extra);
     } else {

@@ -923,8 +923,7 @@ class Runner {
     }
     follow(s, t);
     if (got.threw || expected.threw) {
-      const std::string wrong =
-          judge_throw(s, t, got, expected, before_x, before_y);
+      std::string wrong = judge_throw(s, t, got, expected, before_x, before_y);
       if (!wrong.empty()) {
         return wrong;
       }
@@ -932,7 +931,7 @@ class Runner {
       return "operation " + std::to_string(s.op) + " form " +
              std::to_string(s.form) + " gave back other results";
     }
-    const std::string went = observe(s);
+    std::string went = observe(s);
     if (!went.empty()) {
       return went;
     }
@@ -1267,8 +1266,8 @@ class Runner {
       return;
     }
     if (s.p < models_[t].size()) {
-      const List::iterator it = At(lists_[t], s.p);
-      const Model::iterator model = At(models_[t], s.p);
+      const auto it = At(lists_[t], s.p);
+      const auto model = At(models_[t], s.p);
       // A cell's value is its first member: the two share an address.
       held_.push_back({it, model, -1, &*it, &*model});
     } else if (ListProbe::sentinel_cell(lists_[t]) != nullptr) {

@@ -49,7 +49,7 @@ class Fuse {
 class Value {
  public:
   Value(std::int32_t value, Fuse* fuse) : value_(value), fuse_(fuse) {}
-  // NOLINTNEXTLINE(google-explicit-constructor): converts where an int would
+  // Implicit, as the values an iterator over ints hands out convert.
   operator std::int32_t() const {
     fuse_->tick();
     return value_;
@@ -77,7 +77,7 @@ class Iterator {
 
   Value operator*() const {
     fuse_->tick();
-    return Value(*at_, fuse_);
+    return {*at_, fuse_};
   }
   Iterator& operator++() {
     fuse_->tick();

@@ -178,8 +178,8 @@ class List {
   // lacks. They are all-or-nothing: a failed allocation leaves the list as
   // it was. Should the caller's iterator, or a value's conversion, throw,
   // the list keeps its length and holds the first few new values, in
-  // order, then its own from there on (from a single-pass range, only its
-  // own). The values may come from this list itself. Linear time.
+  // order, then its own from there on; from a single-pass range it is left
+  // as it was. The values may come from this list itself. Linear time.
   List& operator=(const List& other) {
     if (this != &other) {
       assign(other.begin(), other.end());

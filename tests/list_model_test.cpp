@@ -108,15 +108,18 @@ template <typename L>
 struct Nothrow {
   using CIt = typename L::const_iterator;
   static L& l;
+  static L& other;
   static const L& c;
+  static CIt first;
+  static CIt last;
 
   // Where std::list cannot throw, neither can List...
   static constexpr bool AsStdList() {
     static_assert(std::is_nothrow_move_constructible_v<L>);
     static_assert(std::is_nothrow_move_assignable_v<L>);
     static_assert(std::is_nothrow_swappable_v<L>);
-    static_assert(noexcept(l.swap(l)));
-    static_assert(noexcept(swap(l, l)));
+    static_assert(noexcept(l.swap(other)));
+    static_assert(noexcept(swap(l, other)));
     static_assert(noexcept(l.begin()));
     static_assert(noexcept(l.end()));
     static_assert(noexcept(l.rbegin()));
@@ -140,7 +143,7 @@ struct Nothrow {
     static_assert(noexcept(l.pop_front()));
     static_assert(noexcept(l.pop_back()));
     static_assert(noexcept(l.erase(CIt())));
-    static_assert(noexcept(l.erase(CIt(), CIt())));
+    static_assert(noexcept(l.erase(first, last)));
     static_assert(noexcept(l.clear()));
     static_assert(noexcept(l.reverse()));
     return true;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Reads its input as a script of operations on two Lists and holds them
-// against two std::lists after every step (see list_model.hpp).
+// against two std::lists after every step, steps whose caller's code throws
+// included (see list_model.hpp); the seed caller_throws has every such
+// operation throw early, late and not at all.
 
 #include <cstddef>
 #include <cstdint>

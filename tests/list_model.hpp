@@ -9,8 +9,12 @@
 // two containers must agree for it to pass: on what each operation returns,
 // and after every step on what each list holds. Each List must also hold a
 // sound ring, and every iterator held across the steps, end() included,
-// must still stand where it stood. The random-script tests and the fuzz
-// target drive it; it builds as C++17 and as C++20, with or without
+// must still stand where it stood; which iterators die is seen from the
+// cells and nodes the two containers hold after the step, not foretold.
+// Where the caller's code throws (see throwing.hpp), the List must hold
+// what README.md says the operation leaves, or exactly what std::list
+// holds where the two promise the same. The random-script tests and the
+// fuzz target drive it; it builds as C++17 and as C++20, with or without
 // exceptions.
 
 #include <algorithm>
@@ -30,6 +34,7 @@
 #include <vector>
 
 #include "list_probe.hpp"
+#include "throwing.hpp"
 #include <circular_list/list.hpp>
 
 namespace list_model {
@@ -124,13 +129,14 @@ Counted<F> Count(F f, std::size_t* calls) {
 // the lists as they are before the operation.
 struct Step {
   int op = 0;
-  int form = 0;  // which overload or variant
+  int form = 0;  // which overload or variant: one of the op's Form names
   std::size_t p = 0;
   std::size_t q = 0;
   std::size_t r = 0;
   std::int32_t v = 0;
   std::int32_t w = 0;
   std::vector<std::int32_t> values;
+  std::size_t at = throwing::Fuse::kNever;  // the caller's call that throws
 };
 
 enum Op {
@@ -138,7 +144,7 @@ enum Op {
   kPushFront,
   kPopBack,
   kPopFront,
-  kEmplaceEnd,
+  kEmplaceFrontOrBack,
   kInsertOne,
   kInsertCopies,
   kInsertRange,
@@ -166,9 +172,190 @@ enum Op {
   kCompare,
   kRead,
   kConstruct,
+  kCallerThrows,
   kBulk,
   kOperations
 };
+
+// The forms of each operation that has more than one, as draw() draws them
+// and Apply() applies them; the last name of each is how many there are.
+// kPushBack, kPushFront: the value pushed.
+enum PushForm { kPushValue, kPushTemporary, kPushOwnElement, kPushForms };
+enum EmplaceForm {
+  kEmplaceFront,
+  kEmplaceBack,
+  kEmplaceBackNoArguments,
+  kEmplaceForms
+};
+enum InsertOneForm {
+  kInsertValue,
+  kInsertTemporary,
+  kInsertEmplaced,
+  kInsertOwnElement,
+  kInsertOneForms
+};
+enum InsertCopiesForm {
+  kCopiesOfValue,
+  kCopiesOfOwnElement,
+  kInsertCopiesForms
+};
+enum InsertRangeForm {
+  kInsertForward,
+  kInsertSinglePass,
+  kInsertOthers,
+  kInsertOwn,  // the list's own range, which may hold the position
+  kInsertBraced,
+  kInsertRangeForms
+};
+enum ResizeForm { kResizeZeros, kResizeValue, kResizeOwnElement, kResizeForms };
+enum SpliceAllForm { kSpliceAllLvalue, kSpliceAllRvalue, kSpliceAllForms };
+// kSpliceOne, kSpliceRange: from which list, given as which kind of value.
+enum SpliceForm {
+  kSpliceOther,
+  kSpliceOwn,
+  kSpliceOtherRvalue,
+  kSpliceOwnRvalue,
+  kSpliceForms
+};
+enum RemoveForm {
+  kRemoveValue,
+  kRemoveOwnFront,  // a reference to an element that goes
+  kEraseValue,
+  kEraseHalf,  // erase(x, v + 0.5), which compares as a double
+  kRemoveForms
+};
+enum RemoveIfForm {
+  kRemoveBelow,
+  kRemoveSameAsFront,  // the predicate refers to an element that goes
+  kEraseIfBelow,
+  kRemoveIfForms
+};
+enum UniqueForm {
+  kUniqueEqual,
+  kUniqueNear,
+  kUniqueFollows,
+  kUniqueSameAsLast,  // the predicate refers to an element that may go
+  kUniqueForms
+};
+enum SortForm { kSortDigits, kSortDescending, kSortByKey, kSortForms };
+enum MergeForm {
+  kMergeLvalue,
+  kMergeRvalue,
+  kMergeDescending,
+  kMergeByKeyRvalue,
+  kMergeItself,
+  kMergeForms
+};
+enum AssignForm {
+  kAssignCopies,
+  kAssignCopiesOfOwn,
+  kAssignForward,
+  kAssignSinglePass,
+  kAssignOthers,
+  kAssignOwn,
+  kAssignBraced,
+  kAssignOperatorBraced,
+  kAssignForms
+};
+enum CopyAssignForm { kCopyOther, kCopyItself, kCopyAssignForms };
+enum SwapForm { kSwapMember, kSwapFree, kSwapStd, kSwapForms };
+enum WriteForm {
+  kWriteFront,
+  kWriteBack,
+  kWriteAt,
+  kWriteReversed,
+  kWriteForms
+};
+enum ConstructForm {
+  kConstructZeros,
+  kConstructCopies,
+  kConstructRange,
+  kConstructBraced,
+  kConstructCopy,
+  kConstructForms
+};
+// kCallerThrows: the operation whose caller's code throws at call s.at.
+enum ThrowForm {
+  kThrowInsertForward,
+  kThrowInsertSinglePass,
+  kThrowConstructForward,
+  kThrowConstructSinglePass,
+  kThrowEmplace,
+  kThrowAssignForward,
+  kThrowAssignSinglePass,
+  kThrowRemoveIf,
+  kThrowEraseIf,
+  kThrowUnique,
+  kThrowMerge,
+  kThrowSort,
+  kThrowForms
+};
+
+// How many forms op has.
+inline int FormsOf(int op) {
+  switch (op) {
+    case kPushBack:
+    case kPushFront:
+      return kPushForms;
+    case kEmplaceFrontOrBack:
+      return kEmplaceForms;
+    case kInsertOne:
+      return kInsertOneForms;
+    case kInsertCopies:
+      return kInsertCopiesForms;
+    case kInsertRange:
+      return kInsertRangeForms;
+    case kResize:
+      return kResizeForms;
+    case kSpliceAll:
+      return kSpliceAllForms;
+    case kSpliceOne:
+    case kSpliceRange:
+      return kSpliceForms;
+    case kRemove:
+      return kRemoveForms;
+    case kRemoveIf:
+      return kRemoveIfForms;
+    case kUnique:
+      return kUniqueForms;
+    case kSort:
+      return kSortForms;
+    case kMerge:
+      return kMergeForms;
+    case kAssign:
+      return kAssignForms;
+    case kCopyAssign:
+      return kCopyAssignForms;
+    case kSwap:
+      return kSwapForms;
+    case kWrite:
+      return kWriteForms;
+    case kConstruct:
+      return kConstructForms;
+    case kCallerThrows:
+      return kThrowForms;
+    default:
+      return 1;
+  }
+}
+
+// What each form of kCallerThrows leaves when the caller's code throws.
+inline throwing::Leaves LeavesOf(int throw_form) {
+  switch (throw_form) {
+    case kThrowAssignForward:
+      return throwing::Leaves::kNewPrefix;
+    case kThrowRemoveIf:
+    case kThrowEraseIf:
+    case kThrowUnique:
+      return throwing::Leaves::kAsStdList;
+    case kThrowMerge:
+      return throwing::Leaves::kMergedFront;
+    case kThrowSort:
+      return throwing::Leaves::kPermutation;
+    default:
+      return throwing::Leaves::kUnchanged;
+  }
+}
 
 // What an operation gave back: iterators as positions, counts, values and
 // truths, in the order it gave them. The two containers must agree on it.
@@ -227,24 +414,49 @@ inline std::vector<std::int32_t> Run(std::uint32_t state, std::size_t n) {
   return run;
 }
 
+// What applying a step gave: what it gave back, whether the caller's code
+// threw, and whether Apply() knows the operation at all.
+struct Outcome {
+  Seen seen;
+  bool threw = false;
+  bool known = true;
+};
+
+// Calls call(); returns whether the caller's code threw out of it. With
+// exceptions off no fuse is armed, and nothing throws.
+template <typename Call>
+bool Throws(Call call) {
+#if defined(__cpp_exceptions)
+  try {
+    call();
+  } catch (const throwing::Thrown&) {
+    return true;
+  }
+  return false;
+#else
+  call();
+  return false;
+#endif
+}
+
 // The one body of code that applies a step to x and y, for List and for
 // std::list alike. `comparisons` counts the calls of the order sort(comp)
 // was given.
 template <typename L>
-Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
-  Seen seen;
+Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
+  Outcome outcome;
+  Seen& seen = outcome.seen;
   const auto mark = [&seen](std::int64_t value) { seen.push_back(value); };
   const std::int32_t v = s.v;
   switch (s.op) {
     case kPushBack:
     case kPushFront: {
       const bool back = s.op == kPushBack;
-      if (s.form == 0) {
+      if (s.form == kPushValue) {
         back ? x.push_back(v) : x.push_front(v);
-      } else if (s.form == 1 || x.empty()) {
+      } else if (s.form == kPushTemporary || x.empty()) {
         back ? x.push_back(std::int32_t{v}) : x.push_front(std::int32_t{v});
       } else {
-        // An element of the list itself.
         back ? x.push_back(x.front()) : x.push_front(x.back());
       }
       break;
@@ -259,22 +471,25 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
         x.pop_front();
       }
       break;
-    case kEmplaceEnd:
-      if (s.form == 0) {
-        mark(&x.emplace_front(v) == &x.front());
-      } else if (s.form == 1) {
-        mark(&x.emplace_back(v) == &x.back());
-      } else {
-        mark(x.emplace_back());
+    case kEmplaceFrontOrBack:
+      switch (s.form) {
+        case kEmplaceFront:
+          mark(&x.emplace_front(v) == &x.front());
+          break;
+        case kEmplaceBack:
+          mark(&x.emplace_back(v) == &x.back());
+          break;
+        case kEmplaceBackNoArguments:
+          mark(x.emplace_back());
       }
       break;
     case kInsertOne: {
       const auto pos = At(x, s.p);
-      if (s.form == 0) {
+      if (s.form == kInsertValue) {
         mark(Index(x, x.insert(pos, v)));
-      } else if (s.form == 1) {
+      } else if (s.form == kInsertTemporary) {
         mark(Index(x, x.insert(pos, std::int32_t{v})));
-      } else if (s.form == 2 || x.empty()) {
+      } else if (s.form == kInsertEmplaced || x.empty()) {
         mark(Index(x, x.emplace(pos, v)));
       } else {
         mark(Index(x, x.insert(pos, *At(x, s.q))));
@@ -283,30 +498,30 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
     }
     case kInsertCopies: {
       const auto pos = At(x, s.p);
-      const std::int32_t& value = s.form == 0 || x.empty() ? v : x.back();
+      const std::int32_t& value =
+          s.form == kCopiesOfValue || x.empty() ? v : x.back();
       mark(Index(x, x.insert(pos, s.q, value)));
       break;
     }
     case kInsertRange: {
       const auto pos = At(x, s.p);
       switch (s.form) {
-        case 0:
+        case kInsertForward:
           mark(Index(x, x.insert(pos, s.values.begin(), s.values.end())));
           break;
-        case 1: {
-          std::istringstream text(Spaced(s.values));  // a single pass
+        case kInsertSinglePass: {
+          std::istringstream text(Spaced(s.values));
           mark(Index(x, x.insert(pos, std::istream_iterator<std::int32_t>(text),
                                  std::istream_iterator<std::int32_t>())));
           break;
         }
-        case 2:
+        case kInsertOthers:
           mark(Index(x, x.insert(pos, At(y, s.q), At(y, s.r))));
           break;
-        case 3:
-          // The list's own range, which may hold pos itself.
+        case kInsertOwn:
           mark(Index(x, x.insert(pos, At(x, s.q), At(x, s.r))));
           break;
-        default:
+        case kInsertBraced:
           mark(Index(x, x.insert(pos, {v, s.w})));
       }
       break;
@@ -323,29 +538,30 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       x.clear();
       break;
     case kResize:
-      if (s.form == 0) {
+      if (s.form == kResizeZeros) {
         x.resize(s.q);
-      } else if (s.form == 1 || x.empty()) {
+      } else if (s.form == kResizeValue || x.empty()) {
         x.resize(s.q, v);
       } else {
         x.resize(s.q, x.back());
       }
       break;
     case kSpliceAll:
-      if (s.form == 0) {
+      if (s.form == kSpliceAllLvalue) {
         x.splice(At(x, s.p), y);
       } else {
         x.splice(At(x, s.p), std::move(y));
       }
       break;
     case kSpliceOne: {
-      // form: bit 0 from x itself, bit 1 an rvalue list.
-      L& from = s.form % 2 == 1 ? x : y;
+      L& from = s.form == kSpliceOwn || s.form == kSpliceOwnRvalue ? x : y;
+      const bool rvalue =
+          s.form == kSpliceOtherRvalue || s.form == kSpliceOwnRvalue;
       if (from.empty()) {
         break;
       }
       const auto it = At(from, s.q);
-      if (s.form / 2 == 0) {
+      if (!rvalue) {
         x.splice(At(x, s.p), from, it);
       } else {
         x.splice(At(x, s.p), std::move(from), it);
@@ -353,10 +569,12 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       break;
     }
     case kSpliceRange: {
-      L& from = s.form % 2 == 1 ? x : y;
+      L& from = s.form == kSpliceOwn || s.form == kSpliceOwnRvalue ? x : y;
+      const bool rvalue =
+          s.form == kSpliceOtherRvalue || s.form == kSpliceOwnRvalue;
       const auto first = At(from, s.q);
       const auto last = At(from, s.r);
-      if (s.form / 2 == 0) {
+      if (!rvalue) {
         x.splice(At(x, s.p), from, first, last);
       } else {
         x.splice(At(x, s.p), std::move(from), first, last);
@@ -364,29 +582,28 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       break;
     }
     case kRemove:
-      if (s.form == 1 && !x.empty()) {
-        // A reference to an element that goes.
+      if (s.form == kRemoveOwnFront && !x.empty()) {
         Erased(seen, x, [&] { return x.remove(x.front()); });
-      } else if (s.form < 2 || !kFreeErase) {
+      } else if (s.form == kRemoveValue || s.form == kRemoveOwnFront ||
+                 !kFreeErase) {
         Erased(seen, x, [&] { return x.remove(v); });
       } else {
 #if defined(__cpp_lib_erase_if)
-        // The second compares as a double, as given: equal to no element.
-        s.form == 2 ? Erased(seen, x, [&] { return erase(x, v); })
-                    : Erased(seen, x, [&] { return erase(x, v + 0.5); });
+        s.form == kEraseValue
+            ? Erased(seen, x, [&] { return erase(x, v); })
+            : Erased(seen, x, [&] { return erase(x, v + 0.5); });
 #endif
       }
       break;
     case kRemoveIf: {
       std::size_t calls = 0;
       const auto below = Count([v](std::int32_t e) { return e < v; }, &calls);
-      if (s.form == 1 && !x.empty()) {
-        // The predicate refers to an element that goes.
+      if (s.form == kRemoveSameAsFront && !x.empty()) {
         const std::int32_t& first = x.front();
         const auto same =
             Count([&first](std::int32_t e) { return e == first; }, &calls);
         Erased(seen, x, [&] { return x.remove_if(same); });
-      } else if (s.form < 2 || !kFreeErase) {
+      } else if (s.form != kEraseIfBelow || !kFreeErase) {
         Erased(seen, x, [&] { return x.remove_if(below); });
       } else {
 #if defined(__cpp_lib_erase_if)
@@ -399,20 +616,19 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
     case kUnique: {
       std::size_t calls = 0;
       switch (s.form) {
-        case 0:
+        case kUniqueEqual:
           Erased(seen, x, [&] { return x.unique(); });
           break;
-        case 1:
+        case kUniqueNear:
           Erased(seen, x, [&] { return x.unique(Count(Near, &calls)); });
           break;
-        case 2:
+        case kUniqueFollows:
           Erased(seen, x, [&] { return x.unique(Count(Follows, &calls)); });
           break;
-        default: {
+        case kUniqueSameAsLast: {
           if (x.empty()) {
             break;
           }
-          // The predicate refers to an element that may go.
           const std::int32_t& last = x.back();
           const auto same = [&last](std::int32_t, std::int32_t e) {
             return e == last;
@@ -425,13 +641,13 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
     }
     case kSort:
       switch (s.form) {
-        case 0:
+        case kSortDigits:
           x.sort();
           break;
-        case 1:
+        case kSortDescending:
           x.sort(Count(std::greater<>(), &comparisons));
           break;
-        default:
+        case kSortByKey:
           x.sort(Count(ByKey, &comparisons));
       }
       break;
@@ -440,23 +656,23 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       std::size_t calls = 0;
       const std::size_t n = Length(x) + Length(y);
       switch (s.form) {
-        case 0:
-        case 1:
+        case kMergeLvalue:
+        case kMergeRvalue:
           x.sort();
           y.sort();
-          s.form == 0 ? x.merge(y) : x.merge(std::move(y));
+          s.form == kMergeLvalue ? x.merge(y) : x.merge(std::move(y));
           break;
-        case 2:
+        case kMergeDescending:
           x.sort(std::greater<>());
           y.sort(std::greater<>());
           x.merge(y, Count(std::greater<>(), &calls));
           break;
-        case 3:
+        case kMergeByKeyRvalue:
           x.sort(ByKey);
           y.sort(ByKey);
           x.merge(std::move(y), Count(ByKey, &calls));
           break;
-        default:
+        case kMergeItself:
           x.sort(ByKey);
           x.merge(x, Count(ByKey, &calls));  // nothing to do
       }
@@ -469,36 +685,36 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       break;
     case kAssign:
       switch (s.form) {
-        case 0:
+        case kAssignCopies:
           x.assign(s.q, v);
           break;
-        case 1:
+        case kAssignCopiesOfOwn:
           x.empty() ? x.assign(s.q, v) : x.assign(s.q, x.front());
           break;
-        case 2:
+        case kAssignForward:
           x.assign(s.values.begin(), s.values.end());
           break;
-        case 3: {
+        case kAssignSinglePass: {
           std::istringstream text(Spaced(s.values));
           x.assign(std::istream_iterator<std::int32_t>(text),
                    std::istream_iterator<std::int32_t>());
           break;
         }
-        case 4:
+        case kAssignOthers:
           x.assign(At(y, s.q), At(y, s.r));
           break;
-        case 5:
-          x.assign(At(x, s.q), At(x, s.r));  // the list's own range
+        case kAssignOwn:
+          x.assign(At(x, s.q), At(x, s.r));
           break;
-        case 6:
+        case kAssignBraced:
           x.assign({v, s.w, v});
           break;
-        default:
+        case kAssignOperatorBraced:
           x = {v, s.w};
       }
       break;
     case kCopyAssign:
-      if (s.form == 0) {
+      if (s.form == kCopyOther) {
         x = y;
       } else {
         const L& same = x;
@@ -523,12 +739,15 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       break;
     }
     case kSwap:
-      if (s.form == 0) {
-        x.swap(y);
-      } else if (s.form == 1) {
-        swap(x, y);
-      } else {
-        std::swap(x, y);
+      switch (s.form) {
+        case kSwapMember:
+          x.swap(y);
+          break;
+        case kSwapFree:
+          swap(x, y);
+          break;
+        case kSwapStd:
+          std::swap(x, y);
       }
       break;
     case kWrite:
@@ -536,16 +755,16 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
         break;
       }
       switch (s.form) {
-        case 0:
+        case kWriteFront:
           x.front() = v;
           break;
-        case 1:
+        case kWriteBack:
           x.back() = v;
           break;
-        case 2:
+        case kWriteAt:
           *At(x, s.p) = v;
           break;
-        default:
+        case kWriteReversed:
           *std::next(x.rbegin(), static_cast<std::ptrdiff_t>(s.p)) = v;
       }
       break;
@@ -589,32 +808,91 @@ Seen Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
     }
     case kConstruct:
       switch (s.form) {
-        case 0:
+        case kConstructZeros:
           x = L(s.q);
           break;
-        case 1:
+        case kConstructCopies:
           x = L(s.q, v);
           break;
-        case 2:
+        case kConstructRange:
           x = L(s.values.begin(), s.values.end());
           break;
-        case 3:
+        case kConstructBraced:
           x = L{v, s.w};
           break;
-        default: {
+        case kConstructCopy: {
           L copy(y);
           x.swap(copy);
         }
       }
       break;
-    default: {
+    case kCallerThrows: {
+      throwing::Fuse fuse(s.at);
+      const throwing::Source<throwing::Forward> forward{&s.values, &fuse};
+      const throwing::Source<throwing::Input> single{&s.values, &fuse};
+      const auto below =
+          throwing::WithFuse([v](std::int32_t e) { return e < v; }, &fuse);
+      outcome.threw = Throws([&] {
+        switch (s.form) {
+          case kThrowInsertForward:
+            mark(
+                Index(x, x.insert(At(x, s.p), forward.begin(), forward.end())));
+            break;
+          case kThrowInsertSinglePass:
+            mark(Index(x, x.insert(At(x, s.p), single.begin(), single.end())));
+            break;
+          case kThrowConstructForward:
+            x = L(forward.begin(), forward.end());
+            break;
+          case kThrowConstructSinglePass:
+            x = L(single.begin(), single.end());
+            break;
+          case kThrowEmplace:
+            mark(Index(x, x.emplace(At(x, s.p), throwing::Value(v, &fuse))));
+            break;
+          case kThrowAssignForward:
+            x.assign(forward.begin(), forward.end());
+            break;
+          case kThrowAssignSinglePass:
+            x.assign(single.begin(), single.end());
+            break;
+          case kThrowRemoveIf:
+            Erased(seen, x, [&] { return x.remove_if(below); });
+            break;
+          case kThrowEraseIf:
+#if defined(__cpp_lib_erase_if)
+            Erased(seen, x, [&] { return erase_if(x, below); });
+#else
+            Erased(seen, x, [&] { return x.remove_if(below); });
+#endif
+            break;
+          case kThrowUnique:
+            Erased(seen, x,
+                   [&] { return x.unique(throwing::WithFuse(Near, &fuse)); });
+            break;
+          case kThrowMerge:
+            x.sort(ByKey);
+            y.sort(ByKey);
+            x.merge(y, throwing::WithFuse(ByKey, &fuse));
+            break;
+          case kThrowSort:
+            x.sort(throwing::WithFuse(ByKey, &fuse));
+        }
+      });
+      break;
+    }
+    case kBulk: {
       // Long enough for sort() to take its other path.
       const std::vector<std::int32_t> run =
           Run(static_cast<std::uint32_t>(v) | 1U, s.q);
       x.insert(x.end(), run.begin(), run.end());
+      break;
     }
+    default:
+      // An operation without a case here: the runner reports it.
+      outcome.known = false;
   }
-  return seen;
+  return outcome;
 }
 
 class Runner {
@@ -624,20 +902,38 @@ class Runner {
   std::string step(Script& script) {
     const int t = script.coin() ? 0 : 1;
     const Step s = draw(script, t);
-    forget(s, t);
     std::size_t list_comparisons = 0;
     std::size_t model_comparisons = 0;
     const bool was_in_order =
-        s.op == kSort && s.form != 0 &&
-        InOrder(models_[t], s.form == 1 ? Descending : ByKey);
+        s.op == kSort && s.form != kSortDigits &&
+        InOrder(models_[t], s.form == kSortDescending ? Descending : ByKey);
     const std::size_t n = models_[t].size();
-    const Seen got = Apply(s, lists_[t], lists_[1 - t], list_comparisons);
-    const Seen expected =
+    // What the lists held, to judge what a throw leaves.
+    Model before_x;
+    Model before_y;
+    if (s.op == kCallerThrows) {
+      before_x = models_[t];
+      before_y = models_[1 - t];
+    }
+    const Outcome got = Apply(s, lists_[t], lists_[1 - t], list_comparisons);
+    const Outcome expected =
         Apply(s, models_[t], models_[1 - t], model_comparisons);
+    if (!got.known || !expected.known) {
+      return "operation " + std::to_string(s.op) + " has no case in Apply()";
+    }
     follow(s, t);
-    if (got != expected) {
+    if (got.threw || expected.threw) {
+      std::string wrong = judge_throw(s, t, got, expected, before_x, before_y);
+      if (!wrong.empty()) {
+        return wrong;
+      }
+    } else if (got.seen != expected.seen) {
       return "operation " + std::to_string(s.op) + " form " +
              std::to_string(s.form) + " gave back other results";
+    }
+    std::string went = observe(s);
+    if (!went.empty()) {
+      return went;
     }
     if (was_in_order && list_comparisons > (n == 0 ? 0 : n - 1)) {
       return "sort(comp) of a list in order made " +
@@ -677,7 +973,7 @@ class Runner {
         }
         continue;
       }
-      const auto [i, index] = locate(held.model);
+      const auto [i, index] = locate(held.model_cell);
       if (i < 0) {
         return "a held iterator's element is gone from the model";
       }
@@ -694,10 +990,16 @@ class Runner {
 
   // An iterator held across steps: on an element, with the model's iterator
   // on the same element, or end() of the ring that list end_of now holds.
+  // `cell` is the List's cell the iterator stands on (for end(), the
+  // sentinel) and `model_cell` the model's element, taken while both were
+  // there; no step moves a cell, so they name the two for as long as they
+  // live.
   struct Held {
     List::iterator it;
     Model::iterator model;
     int end_of = -1;
+    const void* cell = nullptr;
+    const void* model_cell = nullptr;
   };
 
   // Draws the next operation and its arguments for list t, against the
@@ -720,23 +1022,20 @@ class Runner {
     if (n + m > kLongest) {
       s.op = kEraseRange;  // keeps the checks after each step cheap
     }
-    s.form = script.byte() % 8;
+    s.form = script.byte() % FormsOf(s.op);
     s.v = script.value();
     s.w = script.value();
     s.p = script.upto(n);
     switch (s.op) {
       case kInsertOne:
-        s.form %= 4;
         s.q = n == 0 ? 0 : script.upto(n - 1);
         break;
       case kInsertCopies:
-        s.form %= 2;
         s.q = script.upto(7);
         break;
       case kInsertRange:
-        s.form %= 5;
         s.values = script.values(7);
-        draw_range(script, s, s.form == 2 ? m : n);
+        draw_range(script, s, s.form == kInsertOthers ? m : n);
         break;
       case kErase:
         s.p = n == 0 ? 0 : script.upto(n - 1);
@@ -745,21 +1044,19 @@ class Runner {
         draw_range(script, s, n);
         break;
       case kResize:
-        s.form %= 3;
         s.q = script.upto(n + 3);
         break;
       case kSpliceOne: {
-        s.form %= 4;
-        const std::size_t from = s.form % 2 == 1 ? n : m;
+        const bool own = s.form == kSpliceOwn || s.form == kSpliceOwnRvalue;
+        const std::size_t from = own ? n : m;
         s.q = from == 0 ? 0 : script.upto(from - 1);
         break;
       }
       case kSpliceRange: {
         // The position lies outside the range moved.
-        s.form %= 4;
-        const bool within = s.form % 2 == 1;
-        draw_range(script, s, within ? n : m);
-        if (within) {
+        const bool own = s.form == kSpliceOwn || s.form == kSpliceOwnRvalue;
+        draw_range(script, s, own ? n : m);
+        if (own) {
           s.p = script.upto(n - (s.r - s.q));
           if (s.p >= s.q) {
             s.p += s.r - s.q;
@@ -770,25 +1067,53 @@ class Runner {
       case kAssign:
         s.values = script.values(n + 2);
         s.q = script.upto(n + 2);
-        draw_range(script, s, s.form == 4 ? m : n);
+        draw_range(script, s, s.form == kAssignOthers ? m : n);
         break;
       case kWrite:
-        s.form %= 4;
         s.p = n == 0 ? 0 : script.upto(n - 1);
         break;
       case kConstruct:
-        s.form %= 5;
         s.q = script.upto(5);
         s.values = script.values(5);
         break;
-      case kMerge:
-        s.form %= 5;
+      case kCallerThrows: {
+        const bool inserts = s.form == kThrowInsertForward ||
+                             s.form == kThrowInsertSinglePass ||
+                             s.form == kThrowEmplace;
+        s.values = script.values(inserts ? 7 : n + 2);
+        // About the calls the operation makes, and one past them, so that
+        // it throws at each of them, or completes.
+        std::size_t calls = 4 * s.values.size() + 2;  // * ++ != conversion
+        switch (s.form) {
+          case kThrowRemoveIf:
+          case kThrowEraseIf:
+          case kThrowUnique:
+            calls = n;
+            break;
+          case kThrowMerge:
+            calls = n + m;
+            break;
+          case kThrowSort:
+            for (std::size_t left = n; left > 1; left /= 2) {
+              calls += n;
+            }
+            break;
+          default:
+            break;
+        }
+        const std::size_t at = script.upto(calls + 1);
+#if defined(__cpp_exceptions)
+        s.at = at;
+#else
+        static_cast<void>(at);  // no fuse is armed: nothing could catch it
+#endif
         break;
+      }
       case kBulk:
         s.q = std::size_t{512} + script.upto(200);
         break;
       default:
-        s.form %= 4;
+        break;
     }
     return s;
   }
@@ -798,12 +1123,13 @@ class Runner {
     s.r = s.q + script.upto(length - s.q);
   }
 
-  // Which list holds the model element `m`, and where; -1 if neither.
-  [[nodiscard]] std::pair<int, std::size_t> locate(Model::iterator m) const {
+  // Which list holds the model element at `cell`, and where; -1 if
+  // neither.
+  [[nodiscard]] std::pair<int, std::size_t> locate(const void* cell) const {
     for (int i = 0; i < 2; ++i) {
       std::size_t index = 0;
-      for (auto it = models_[i].begin(); it != models_[i].end(); ++it) {
-        if (&*it == &*m) {
+      for (const std::int32_t& e : models_[i]) {
+        if (&e == cell) {
           return {i, index};
         }
         ++index;
@@ -812,122 +1138,112 @@ class Runner {
     return {-1, 0};
   }
 
-  // Stops holding the iterators whose element the step erases, and the
-  // end() of a ring the step releases.
-  void forget(const Step& s, int t) {
-    const Model& mx = models_[t];
-    const std::size_t n = mx.size();
-    std::vector<bool> dies(n, false);
-    bool all = false;
-    bool others = false;  // all of the other list's elements
-    bool end_dies = false;
-    const auto each = [&](auto doomed) {
-      std::size_t i = 0;
-      for (const std::int32_t e : mx) {
-        dies[i] = doomed(i, e);
-        ++i;
+  // After a step in which the caller's code threw: the List must hold what
+  // the README says the operation leaves, or, where it promises what
+  // std::list does, exactly that; where the List went on to complete, it
+  // must hold what the operation gives. Then, where std::list may hold
+  // something else, it is made to hold what the List does, and the
+  // iterators held on elements are let go, as their places may differ.
+  std::string judge_throw(const Step& s, int t, const Outcome& got,
+                          const Outcome& expected, const Model& before_x,
+                          const Model& before_y) {
+    const throwing::Leaves leaves = LeavesOf(s.form);
+    const std::string what = "form " + std::to_string(s.form) +
+                             " throwing at call " + std::to_string(s.at);
+    if (leaves == throwing::Leaves::kAsStdList) {
+      if (got.threw != expected.threw || got.seen != expected.seen) {
+        return what + ": not as std::list";
+      }
+      return "";  // the lists are compared with the models as ever
+    }
+    const throwing::Values after(lists_[t].begin(), lists_[t].end());
+    const throwing::Values other_after(lists_[1 - t].begin(),
+                                       lists_[1 - t].end());
+    if (got.threw) {
+      throwing::Start start{{before_x.begin(), before_x.end()},
+                            {before_y.begin(), before_y.end()},
+                            s.values};
+      if (s.form == kThrowMerge) {
+        // Sorted first by the order merge() is given, before it is called.
+        std::stable_sort(start.list.begin(), start.list.end(), ByKey);
+        std::stable_sort(start.other.begin(), start.other.end(), ByKey);
+      }
+      if (!throwing::Allowed(leaves, start, after, other_after, ByKey)) {
+        return what + ": left what it must not";
+      }
+    } else {
+      Model whole_x = before_x;
+      Model whole_y = before_y;
+      Step whole = s;
+      whole.at = throwing::Fuse::kNever;
+      std::size_t comparisons = 0;
+      const Outcome done = Apply(whole, whole_x, whole_y, comparisons);
+      if (after != throwing::Values(whole_x.begin(), whole_x.end()) ||
+          other_after != throwing::Values(whole_y.begin(), whole_y.end()) ||
+          got.seen != done.seen) {
+        return what + ": completed, but not as std::list does";
+      }
+    }
+    models_[t].assign(after.begin(), after.end());
+    models_[1 - t].assign(other_after.begin(), other_after.end());
+    std::vector<Held> ends;
+    std::copy_if(held_.begin(), held_.end(), std::back_inserter(ends),
+                 [](const Held& held) { return held.end_of >= 0; });
+    held_ = ends;
+    return "";
+  }
+
+  // Whether the step invalidates every iterator into the list it assigns
+  // to. An element's cell that both containers kept (both overwrite what
+  // they have) is still held and checked; one that either released goes.
+  static bool reassigns(const Step& s) {
+    return s.op == kAssign || s.op == kCopyAssign ||
+           (s.op == kCallerThrows && (s.form == kThrowAssignForward ||
+                                      s.form == kThrowAssignSinglePass));
+  }
+
+  // Stops holding the iterators whose element, or whose ring, the step
+  // released, as seen from the cells the Lists and the nodes the models
+  // hold now. An element must go from both containers or from neither, but
+  // for an assignment.
+  std::string observe(const Step& s) {
+    if (held_.empty()) return "";
+    std::vector<bool> in_list(held_.size(), false);
+    std::vector<bool> in_model(held_.size(), false);
+    const auto find = [this](const void* cell, std::vector<bool>& found,
+                             bool model) {
+      for (std::size_t h = 0; h < held_.size(); ++h) {
+        const Held& held = held_[h];
+        if ((model ? held.model_cell : held.cell) == cell) {
+          found[h] = true;
+        }
       }
     };
-    switch (s.op) {
-      case kPopBack:
-        each([n](std::size_t i, std::int32_t) { return i + 1 == n; });
-        break;
-      case kPopFront:
-        each([](std::size_t i, std::int32_t) { return i == 0; });
-        break;
-      case kErase:
-        each([&s](std::size_t i, std::int32_t) { return i == s.p; });
-        break;
-      case kEraseRange:
-        each([&s](std::size_t i, std::int32_t) { return s.q <= i && i < s.r; });
-        break;
-      case kResize:
-        each([&s](std::size_t i, std::int32_t) { return i >= s.q; });
-        break;
-      case kRemove: {
-#if defined(__cpp_lib_erase_if)
-        if (s.form == 3) {
-          break;  // erase(x, v + 0.5) erases nothing
-        }
-#endif
-        const bool front = s.form == 1 && n != 0;
-        const std::int32_t value = front ? mx.front() : s.v;
-        each([value](std::size_t, std::int32_t e) { return e == value; });
-        break;
+    for (const List& list : lists_) {
+      find(ListProbe::sentinel_cell(list), in_list, false);
+      for (const void* cell : ListProbe::cells(list)) {
+        find(cell, in_list, false);
       }
-      case kRemoveIf: {
-        const bool front = s.form == 1 && n != 0;
-        const std::int32_t first = front ? mx.front() : 0;
-        each([&](std::size_t, std::int32_t e) {
-          return front ? e == first : e < s.v;
-        });
-        break;
+    }
+    for (const Model& model : models_) {
+      for (const std::int32_t& e : model) {
+        find(&e, in_model, true);
       }
-      case kUnique: {
-        if (n == 0) {
-          break;
-        }
-        const std::int32_t last = mx.back();
-        const auto same = [&](std::int32_t kept, std::int32_t e) {
-          switch (s.form) {
-            case 0:
-              return kept == e;
-            case 1:
-              return Near(kept, e);
-            case 2:
-              return Follows(kept, e);
-            default:
-              return e == last;
-          }
-        };
-        auto kept = mx.begin();
-        std::size_t i = 0;
-        for (auto it = mx.begin(); it != mx.end(); ++it, ++i) {
-          if (it != kept && same(*kept, *it)) {
-            dies[i] = true;
-          } else {
-            kept = it;
-          }
-        }
-        break;
-      }
-      case kAssign:
-      case kCopyAssign:
-      case kClear:
-        all = true;
-        break;
-      case kConstruct:
-      case kMoveTemporary:
-        all = true;
-        end_dies = true;
-        break;
-      case kMoveAssign:
-        all = true;
-        break;
-      case kMoveOut:
-        others = true;
-        break;
-      default:
-        break;
     }
     std::vector<Held> kept;
-    for (const Held& held : held_) {
-      if (held.end_of >= 0) {
-        const bool ring_goes = (held.end_of == t && end_dies) ||
-                               (held.end_of == 1 - t && s.op == kMoveOut);
-        if (!ring_goes) {
-          kept.push_back(held);
-        }
-        continue;
-      }
-      const auto [i, index] = locate(held.model);
-      const bool goes =
-          (i == t && (all || dies[index])) || (i == 1 - t && others);
-      if (!goes) {
+    for (std::size_t h = 0; h < held_.size(); ++h) {
+      const Held& held = held_[h];
+      const bool ends = held.end_of >= 0;
+      if (in_list[h] && (ends || in_model[h])) {
         kept.push_back(held);
+      } else if (!ends && in_list[h] != in_model[h] && !reassigns(s)) {
+        return std::string("operation ") + std::to_string(s.op) +
+               " released a held element from " +
+               (in_list[h] ? "std::list" : "the List") + " alone";
       }
     }
     held_ = kept;
+    return "";
   }
 
   // Moves the held end() iterators along with their rings.
@@ -950,9 +1266,13 @@ class Runner {
       return;
     }
     if (s.p < models_[t].size()) {
-      held_.push_back({At(lists_[t], s.p), At(models_[t], s.p)});
+      const auto it = At(lists_[t], s.p);
+      const auto model = At(models_[t], s.p);
+      // A cell's value is its first member: the two share an address.
+      held_.push_back({it, model, -1, &*it, &*model});
     } else if (ListProbe::sentinel_cell(lists_[t]) != nullptr) {
-      held_.push_back({lists_[t].end(), models_[t].end(), t});
+      held_.push_back({lists_[t].end(), models_[t].end(), t,
+                       ListProbe::sentinel_cell(lists_[t]), nullptr});
     }
   }
 

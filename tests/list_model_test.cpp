@@ -102,49 +102,73 @@ constexpr bool HasTheSignaturesOfStdList() {
 static_assert(HasTheSignaturesOfStdList<Model>());
 static_assert(HasTheSignaturesOfStdList<List>());
 
-// Which operations cannot throw.
+// Which operations cannot throw, asserted one by one for std::list and for
+// List alike.
 template <typename L>
 struct Nothrow {
   using CIt = typename L::const_iterator;
   static L& l;
+  static L& other;
   static const L& c;
-  static constexpr bool kDefault = std::is_nothrow_default_constructible_v<L>;
-  static constexpr bool kMoves = std::is_nothrow_move_constructible_v<L> &&
-                                 std::is_nothrow_move_assignable_v<L> &&
-                                 std::is_nothrow_swappable_v<L>;
-  static constexpr bool kIterators =
-      noexcept(l.begin())&& noexcept(l.end())&& noexcept(l.rbegin())&& noexcept(l.rend())&& noexcept(c.begin())&& noexcept(c.end())&& noexcept(c.cbegin())&& noexcept(
-          c.cend())&& noexcept(c.crbegin())&& noexcept(c.crend())&& noexcept(++l.begin())&& noexcept(--l.end())&& noexcept(*l.begin())&& noexcept(l.begin() ==
-                                                                                                                                                  l.end());
-  static constexpr bool kAccess =
-      noexcept(c.empty())&& noexcept(c.max_size())&& noexcept(l.front())&& noexcept(
-          l.back())&& noexcept(c.front())&& noexcept(c.back());
-  static constexpr bool kRemovals =
-      noexcept(l.pop_front())&& noexcept(l.pop_back())&& noexcept(l.erase(
-          CIt()))&& noexcept(l.erase(CIt(), CIt()))&& noexcept(l.clear());
-  static constexpr bool kSplices =
-      noexcept(l.splice(CIt(), l))&& noexcept(l.splice(CIt(), L()))&& noexcept(l.splice(CIt(), l, CIt()))&& noexcept(
-          l.splice(
-              CIt(), L(),
-              CIt()))&& noexcept(l.splice(CIt(), l, CIt(),
-                                          CIt()))&& noexcept(l.splice(CIt(),
-                                                                      L(),
-                                                                      CIt(),
-                                                                      CIt()));
-  static constexpr bool kReverse = noexcept(l.reverse());
+  static CIt first;
+  static CIt last;
+
+  // Where std::list cannot throw, neither can List...
+  static constexpr bool AsStdList() {
+    static_assert(std::is_nothrow_move_constructible_v<L>);
+    static_assert(std::is_nothrow_move_assignable_v<L>);
+    static_assert(std::is_nothrow_swappable_v<L>);
+    static_assert(noexcept(l.swap(other)));
+    static_assert(noexcept(swap(l, other)));
+    static_assert(noexcept(l.begin()));
+    static_assert(noexcept(l.end()));
+    static_assert(noexcept(l.rbegin()));
+    static_assert(noexcept(l.rend()));
+    static_assert(noexcept(c.begin()));
+    static_assert(noexcept(c.end()));
+    static_assert(noexcept(c.cbegin()));
+    static_assert(noexcept(c.cend()));
+    static_assert(noexcept(c.crbegin()));
+    static_assert(noexcept(c.crend()));
+    static_assert(noexcept(++l.begin()));
+    static_assert(noexcept(--l.end()));
+    static_assert(noexcept(*l.begin()));
+    static_assert(noexcept(l.begin() == l.end()));
+    static_assert(noexcept(c.empty()));
+    static_assert(noexcept(c.max_size()));
+    static_assert(noexcept(l.front()));
+    static_assert(noexcept(l.back()));
+    static_assert(noexcept(c.front()));
+    static_assert(noexcept(c.back()));
+    static_assert(noexcept(l.pop_front()));
+    static_assert(noexcept(l.pop_back()));
+    static_assert(noexcept(l.erase(CIt())));
+    static_assert(noexcept(l.erase(first, last)));
+    static_assert(noexcept(l.clear()));
+    static_assert(noexcept(l.reverse()));
+    return true;
+  }
+
+  // ...and every splice() either cannot throw or can.
+  template <bool kNothrow>
+  static constexpr bool Splices() {
+    static_assert(noexcept(l.splice(CIt(), l)) == kNothrow);
+    static_assert(noexcept(l.splice(CIt(), L())) == kNothrow);
+    static_assert(noexcept(l.splice(CIt(), l, CIt())) == kNothrow);
+    static_assert(noexcept(l.splice(CIt(), L(), CIt())) == kNothrow);
+    static_assert(noexcept(l.splice(CIt(), l, CIt(), CIt())) == kNothrow);
+    static_assert(noexcept(l.splice(CIt(), L(), CIt(), CIt())) == kNothrow);
+    return true;
+  }
 };
-using Std = Nothrow<Model>;
-using Ours = Nothrow<List>;
-// Where std::list cannot throw, neither can List...
-static_assert(Std::kMoves && Ours::kMoves);
-static_assert(Std::kIterators && Ours::kIterators);
-static_assert(Std::kAccess && Ours::kAccess);
-static_assert(Std::kRemovals && Ours::kRemovals);
-static_assert(Std::kReverse && Ours::kReverse);
+static_assert(Nothrow<Model>::AsStdList());
+static_assert(Nothrow<List>::AsStdList());
 // ...but for the two the heap sentinel forbids: List() allocates it, and a
 // splice into a list that has none (it was moved from) allocates one.
-static_assert(Std::kDefault && !Ours::kDefault);
-static_assert(Std::kSplices && !Ours::kSplices);
+static_assert(std::is_nothrow_default_constructible_v<Model>);
+static_assert(!std::is_nothrow_default_constructible_v<List>);
+static_assert(Nothrow<Model>::Splices<true>());
+static_assert(Nothrow<List>::Splices<false>());
 
 // remove(), remove_if() and unique() count what they erase in C++17 too,
 // as std::list's do from C++20.

@@ -287,16 +287,19 @@ class List {
     Node* const s = ensure_ring();
     if constexpr (kMultipass) {
       // The cells for what the list lacks are made before any value is
-      // overwritten, so that a failure changes nothing.
+      // overwritten, so that a failed allocation changes nothing; they are
+      // released (the last one's next is null) should the overwriting throw.
       Node* stop = s->next;
       It rest = first;
       for (; stop != s && rest != last; ++rest) {
         stop = stop->next;
       }
       const Chain extra = make_chain(rest, last);
+      Guard release_extra([&extra] { release(extra.first, nullptr); });
       for (Node* cell = s->next; cell != stop; cell = cell->next, ++first) {
         cell->value = value_type(*first);
       }
+      release_extra.dismiss();
       erase(const_iterator(stop), end());
       link_before(s, extra);
     } else {
@@ -382,7 +385,10 @@ class List {
   // Copy assignment and assign() overwrite the values of the cells the list
   // has, release the cells it no longer needs and allocate only the ones it
   // lacks. They are all-or-nothing: a failed allocation leaves the list as
-  // it was. The values may come from this list itself. Linear time.
+  // it was. Should the caller's iterator, or a value's conversion, throw,
+  // the list keeps its length and holds the first few new values, in
+  // order, then its own from there on; from a single-pass range it is left
+  // as it was. The values may come from this list itself. Linear time.
   CIRCULAR_LIST_CONSTEXPR List& operator=(const List& other) {
     if (this != &other) {
       assign_from<true>(other.begin(), other.end());

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: MIT
+#ifndef TESTS_THROWING_HPP_
+#define TESTS_THROWING_HPP_
+
+// Caller's code that throws on its k-th call: iterators over a source of
+// values (single-pass or forward), values whose conversion to std::int32_t
+// is a call, and functions; and what a container may hold once such a call
+// has thrown. Built with exceptions off, a fuse that goes off ends the
+// program, so there no fuse is ever armed.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>  // std::abort, with exceptions off
+#include <iterator>
+#include <limits>
+#include <vector>
+
+namespace throwing {
+
+// What the caller's code throws.
+struct Thrown {};
+
+// Counts the calls of the caller's code and throws Thrown at call `at`
+// (0 is the first); at kNever it never throws.
+class Fuse {
+ public:
+  static constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
+
+  explicit Fuse(std::size_t at = kNever) : at_(at) {}
+
+  void tick() {
+    if (calls_++ == at_) {
+#if defined(__cpp_exceptions)
+      throw Thrown();
+#else
+      std::abort();
+#endif
+    }
+  }
+  [[nodiscard]] std::size_t calls() const { return calls_; }
+
+ private:
+  std::size_t at_;
+  std::size_t calls_ = 0;
+};
+
+// A value whose conversion to std::int32_t is a call of the caller's code.
+class Value {
+ public:
+  Value(std::int32_t value, Fuse* fuse) : value_(value), fuse_(fuse) {}
+  // Implicit, as the values an iterator over ints hands out convert.
+  operator std::int32_t() const {
+    fuse_->tick();
+    return value_;
+  }
+
+ private:
+  std::int32_t value_;
+  Fuse* fuse_;
+};
+
+// Walks a vector of values, handing out each as a Value; `*`, `++`, `==`
+// and `!=` are each a call. Category is std::input_iterator_tag or
+// std::forward_iterator_tag.
+template <typename Category>
+class Iterator {
+ public:
+  using iterator_category = Category;
+  using value_type = Value;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const Value*;
+  using reference = Value;
+
+  Iterator() = default;
+  Iterator(const std::int32_t* at, Fuse* fuse) : at_(at), fuse_(fuse) {}
+
+  Value operator*() const {
+    fuse_->tick();
+    return {*at_, fuse_};
+  }
+  Iterator& operator++() {
+    fuse_->tick();
+    ++at_;
+    return *this;
+  }
+  Iterator operator++(int) {
+    const Iterator before = *this;
+    ++*this;
+    return before;
+  }
+  friend bool operator==(const Iterator& a, const Iterator& b) {
+    a.fuse_->tick();
+    return a.at_ == b.at_;
+  }
+  friend bool operator!=(const Iterator& a, const Iterator& b) {
+    a.fuse_->tick();
+    return a.at_ != b.at_;
+  }
+
+ private:
+  const std::int32_t* at_ = nullptr;
+  Fuse* fuse_ = nullptr;
+};
+using Input = Iterator<std::input_iterator_tag>;
+using Forward = Iterator<std::forward_iterator_tag>;
+
+// The values as a range of It, counting its calls on fuse.
+template <typename It>
+struct Source {
+  const std::vector<std::int32_t>* values;
+  Fuse* fuse;
+
+  [[nodiscard]] It begin() const { return It(values->data(), fuse); }
+  [[nodiscard]] It end() const {
+    return It(values->data() + values->size(), fuse);
+  }
+};
+
+// Wraps a function: each call is a call of the caller's code.
+template <typename F>
+struct Fused {
+  F f;
+  Fuse* fuse;
+  template <typename... Args>
+  bool operator()(const Args&... args) const {
+    fuse->tick();
+    return f(args...);
+  }
+};
+template <typename F>
+Fused<F> WithFuse(F f, Fuse* fuse) {
+  return Fused<F>{f, fuse};
+}
+
+// What an operation leaves when the caller's code throws.
+enum class Leaves {
+  kUnchanged,    // the list as it was (and a constructor made nothing)
+  kAsStdList,    // exactly what std::list leaves, and then it throws too
+  kNewPrefix,    // its length, some new values from the first, then its own
+  kPermutation,  // its elements, in some order
+  kMergedFront,  // the front of other merged in, the rest still in other
+};
+
+using Values = std::vector<std::int32_t>;
+using Order = bool (*)(std::int32_t, std::int32_t);
+
+// The lists before the operation and the values it was to put in.
+struct Start {
+  Values list;
+  Values other;  // merge()'s other list
+  Values put;    // what assign() was to write
+};
+
+// Whether `after` and `other_after` are what `leaves` allows once the
+// caller's code has thrown; `order` is merge()'s.
+inline bool Allowed(Leaves leaves, const Start& start, const Values& after,
+                    const Values& other_after, Order order = nullptr) {
+  const Values& before = start.list;
+  const auto from = [](const Values& values, std::size_t j) {
+    return values.begin() + static_cast<std::ptrdiff_t>(j);
+  };
+  if (leaves == Leaves::kMergedFront) {
+    if (other_after.size() > start.other.size()) {
+      return false;
+    }
+    const std::size_t taken = start.other.size() - other_after.size();
+    Values merged;
+    std::merge(before.begin(), before.end(), start.other.begin(),
+               from(start.other, taken), std::back_inserter(merged), order);
+    return after == merged && std::equal(other_after.begin(), other_after.end(),
+                                         from(start.other, taken));
+  }
+  if (other_after != start.other) {
+    return false;
+  }
+  switch (leaves) {
+    case Leaves::kUnchanged:
+      return after == before;
+    case Leaves::kNewPrefix: {
+      if (after.size() != before.size()) {
+        return false;
+      }
+      // The longest run of new values it may start with, then the old ones.
+      const std::size_t most = std::min(before.size(), start.put.size());
+      std::size_t j = 0;
+      while (j < most && after[j] == start.put[j]) {
+        ++j;
+      }
+      for (;; --j) {
+        if (std::equal(from(after, j), after.end(), from(before, j))) {
+          return true;
+        }
+        if (j == 0) {
+          return false;
+        }
+      }
+    }
+    case Leaves::kPermutation:
+      return std::is_permutation(after.begin(), after.end(), before.begin(),
+                                 before.end());
+    default:
+      return false;  // kAsStdList is compared with std::list itself
+  }
+}
+
+}  // namespace throwing
+
+#endif  // TESTS_THROWING_HPP_

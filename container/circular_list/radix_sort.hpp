@@ -274,9 +274,10 @@ class RadixSort {
       if (counts[v] == 0) {
         continue;
       }
-      // The last walker takes all that is left, however many cells the
-      // last buckets hold.
-      if (done >= (w + 1) * share && w + 1 < walkers) {
+      // A stretch ends before the bucket that would take it further past
+      // its share than it falls short without it; the last walker takes all
+      // that is left, however many cells the last buckets hold.
+      if (w + 1 < walkers && 2 * done + counts[v] > 2 * (w + 1) * share) {
         ++w;
         for (std::size_t k = 0; k < dealers; ++k) {
           if (sets_[k].holds(v)) {

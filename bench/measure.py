@@ -57,6 +57,20 @@ class Workload(typing.NamedTuple):
 
 
 SORT_SIZES = (16, 64, 256, 1024, 4096, 16384, 65536, 262144, 1 << 20)
+# The orders sort() finds its way through (the workload sort_<name>), and
+# what each of them is, beside any order, in order and reversed.
+SORT_SHAPES = {
+    "sorted_prefix": "in order for the first 40",
+    "first_half_sorted": "in order for the first half",
+    "second_half_sorted": "in order for the second half",
+    "swapped": "in order but for 1 in 100 pairs anywhere swapped",
+    "sorted_appended": "in order, then 100 in any order",
+    "sawtooth": "in runs of 1000 in order",
+    "organ_pipe": "rising, then falling",
+    "four_values": "of four values only",
+    "reversed_ties": "in reverse order, each 8 times",
+    "sorted_tail": "in any order but the last 40, in order",
+}
 WORKLOADS = {
     "cycle": Workload("push_back then pop_back (per element)",
                       ("std_list", "floor"), (1, 64, 4096, 262144), (1, 64)),
@@ -93,6 +107,9 @@ WORKLOADS = {
                                    "pair in 64 (per element)",
                                    ("list_merge", "std_list"), (65536,),
                                    (65536,)),
+    **{f"sort_{shape}": Workload(f"sort() of n values {label} (per element)",
+                                 ("std_list",), (1 << 16,), (1 << 16,))
+       for shape, label in SORT_SHAPES.items()},
     "splice": Workload("splice a range of n to another list (per splice)",
                        ("std_list",), (1, 4, 16, 64, 256, 1024, 4096),
                        (1, 4096)),
@@ -288,10 +305,11 @@ def shown(r, decimals=3):
 class Goal(typing.NamedTuple):
     """A ratio that must not exceed `limit`: List's figure in workload
     `workload` at size n against `peer`'s, or, where peer is a size,
-    against List's own figure at that size."""
+    against List's own figure at that size, or, where it is a workload and
+    a container, against that one's figure at size n."""
     workload: str
     n: int
-    peer: typing.Union[str, int]
+    peer: typing.Union[str, int, tuple]
     limit: float
     why: str
 
@@ -301,13 +319,20 @@ class Goal(typing.NamedTuple):
             return None
         if isinstance(self.peer, int):
             other = cell.get(self.peer, {}).get("list")
+        elif isinstance(self.peer, tuple):
+            other = figures.get(self.peer[0], {}).get(self.n, {}).get(
+                self.peer[1])
         else:
             other = cell[self.n].get(self.peer)
         return None if other is None else ratio(cell[self.n]["list"], other)
 
     def name(self):
-        against = (f"List at n = {self.peer}" if isinstance(self.peer, int)
-                   else PEER_NAMES[self.peer])
+        if isinstance(self.peer, int):
+            against = f"List at n = {self.peer}"
+        elif isinstance(self.peer, tuple):
+            against = f"{PEER_NAMES[self.peer[1]]} in {self.peer[0]}"
+        else:
+            against = PEER_NAMES[self.peer]
         return f"{self.workload} {self.n}: List / {against}"
 
 
@@ -322,10 +347,20 @@ GOALS = (
      Goal("sort_random", 64, "list_merge", 1.10,
           "the merge sort, and the walk that finds the list short"),
      Goal("sort_sorted", 1 << 16, "list_merge", 1.00, "left as it is"),
-     Goal("sort_reversed", 1 << 16, "list_merge", 1.00, "reversed"),
-     Goal("sort_nearly_sorted", 1 << 16, "list_merge", 1.01,
-          "the merge sort, after a probe of 32 pairs"),
+     Goal("sort_reversed", 1 << 16, "list_merge", 1.00,
+          "taken in reverse in one walk"),
+     Goal("sort_nearly_sorted", 1 << 16, "list_merge", 0.75,
+          "one walk that sets the pairs aside, and a merge"),
      Goal("splice", 4096, 1, 1.05, "constant time")]
+    # On every order no dearer than on any order, and a quarter of
+    # std::list's at most: a list sent the wrong way (any of them to the
+    # merge sort, say) misses one of these.
+    + [Goal(f"sort_{shape}", 1 << 16, ("sort_random", "list"), 1.10,
+            "no dearer than any order")
+       for shape in ("sorted", "reversed", *SORT_SHAPES)]
+    + [Goal(f"sort_{shape}", 1 << 16, "std_list", 0.25,
+            "a quarter of std::list's")
+       for shape in ("sorted", "reversed", *SORT_SHAPES)]
     + [Goal(name, n, "std_list", 1.00, "no worse than std::list")
        for name in ("cycle", "insert_erase", "front_cycle", "copy",
                     "remove_if", "reverse", "merge", "splice")
@@ -568,13 +603,31 @@ def charts(t, c, out):
          "depth (elements pushed, then popped)", "ns per element (fastest run)",
          f"push_back then pop_back, {cpus}-CPU machine")
     save(fig, "push_pop.png")
-    fig, (left, right) = plt.subplots(1, 2, figsize=(12, 4.2))
+    fig = plt.figure(figsize=(12, 8.4))
+    left, right = fig.add_subplot(2, 2, 1), fig.add_subplot(2, 2, 2)
     sorts = ("list", "list_merge", "std_list")
     draw(left, t[1]["sort_random"], sorts, "n (random values sorted)",
          "ns per element (fastest run)", f"sort(), time, {cpus}-CPU machine")
     draw(right, c["workloads"]["sort_random"], sorts,
          "n (random values sorted)", "instructions per element",
          "sort(), instructions (callgrind)")
+    # Every order at 2^16, List beside std::list.
+    shapes = [name for name in ("random", "sorted", "reversed",
+                                "nearly_sorted", "few", *SORT_SHAPES)
+              if 1 << 16 in c["workloads"].get(f"sort_{name}", {})]
+    bars = fig.add_subplot(2, 1, 2)
+    for offset, (container, label) in enumerate(
+            (("list", "List, sort()"), ("std_list", "std::list"))):
+        bars.bar([i + 0.4 * offset - 0.2 for i in range(len(shapes))],
+                 [c["workloads"][f"sort_{name}"][1 << 16][container]
+                  for name in shapes], width=0.4, label=label)
+    bars.set_xticks(range(len(shapes)))
+    bars.set_xticklabels([name.replace("_", " ") for name in shapes],
+                         rotation=30, ha="right")
+    bars.set_ylabel("instructions per element")
+    bars.set_title("sort() of 65536 values in every order (callgrind)")
+    bars.grid(True, axis="y", alpha=0.3)
+    bars.legend()
     save(fig, "sort.png")
     fig, axes = plt.subplots(figsize=(7, 4.2))
     draw(axes, c["workloads"]["splice"], ("list", "std_list"),

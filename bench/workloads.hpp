@@ -469,7 +469,7 @@ inline std::vector<std::int32_t> input(Input kind, std::int32_t n) {
       break;
     }
     case Input::kReversedTies:
-      for (std::size_t i = 0; i < size; ++i) {
+      for (std::size_t i = size; i-- > 0;) {
         drawn[i] = drawn[i / 8];
       }
       std::sort(drawn.rbegin(), drawn.rend());

@@ -24,8 +24,8 @@ namespace circular_list::detail {
 //   stably: a ring in reverse order needs nothing more.
 // - From there, each cell not less than the last one kept is kept, and
 //   each smaller one goes to the side chain. The walk gives up as soon as
-//   the side chain holds more than kSlack cells and a 1 / kShare part of
-//   what was walked, so that values in no order cost a few cells of it.
+//   the side chain holds kSlack cells more than a 1 / kShare part of what
+//   was walked, so that values in no order cost a few cells of it.
 //
 // A kept cell equal to a side cell came before it, as did every walked
 // cell before the rest: kept ++ side ++ rest holds equal values in the

@@ -447,8 +447,8 @@ HEADLINE = (
      "one pass: the other digits are the same in every value."),
     ("sort 65536 values in order / reversed / nearly in order",
      ("sort_sorted", "sort_reversed", "sort_nearly_sorted"), (65536,),
-     "std_list", "left as they are, reversed, or merge sorted, which uses "
-     "the runs already in order."),
+     "std_list", "one walk each: left as they are, taken in reverse, or "
+     "with the pairs set aside and merged back in."),
     ("splice a range of k to another list, 1 / 4096", "splice", (1, 4096),
      "std_list", "constant time for List; std::list counts the range to "
      "keep both sizes."),

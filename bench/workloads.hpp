@@ -463,9 +463,10 @@ inline std::vector<std::int32_t> input(Input kind, std::int32_t n) {
     }
     case Input::kFourValues: {
       const std::vector<std::int32_t> four = values(4);
-      for (std::int32_t& v : drawn) {
-        v = four[(static_cast<std::uint32_t>(v) >> 16) % 4];
-      }
+      std::transform(drawn.begin(), drawn.end(), drawn.begin(),
+                     [&four](std::int32_t v) {
+                       return four[(static_cast<std::uint32_t>(v) >> 16) % 4];
+                     });
       break;
     }
     case Input::kReversedTies:

@@ -172,6 +172,8 @@ class RadixSort {
   CIRCULAR_LIST_CONSTEXPR void count_cells() noexcept {
     std::size_t n = 0;
     for (const std::size_t under : counts_[0]) {
+      // cppcheck-suppress useStlAlgorithm ; <numeric> for one sum is not
+      // worth what it costs every consumer to compile
       n += under;
     }
     n_ = n;

@@ -26,7 +26,7 @@ struct Less {
 // The general case of merge_runs: both runs are walked, cell by cell. The
 // result is headed by a cell on the stack, so that every cell taken is
 // linked after another one.
-template <bool kCloses, typename Cell, typename Compare>
+template <bool kLinksPrevsAndCloses, typename Cell, typename Compare>
 CIRCULAR_LIST_CONSTEXPR inline void merge_cells(Chain<Cell>& into,
                                                 Chain<Cell>& from,
                                                 Compare& comp, Cell* ring) {
@@ -38,7 +38,7 @@ CIRCULAR_LIST_CONSTEXPR inline void merge_cells(Chain<Cell>& into,
   Chain<Cell> merged{&head, &head};
   Cell* before = ring;  // the cell the next one follows, when closing a ring
   const auto take = [&](Cell* cell) {
-    if constexpr (kCloses) {
+    if constexpr (kLinksPrevsAndCloses) {
       cell->prev = before;
       before = cell;
     }
@@ -73,7 +73,7 @@ CIRCULAR_LIST_CONSTEXPR inline void merge_cells(Chain<Cell>& into,
   }
   keep.dismiss();
   merged.first = head.next;
-  if constexpr (kCloses) {
+  if constexpr (kLinksPrevsAndCloses) {
     ring->next = merged.first;
     close_ring(ring, before, rest);
   }
@@ -83,10 +83,10 @@ CIRCULAR_LIST_CONSTEXPR inline void merge_cells(Chain<Cell>& into,
 
 // Merges the sorted run from, which is not empty, into the sorted run into,
 // stably, with into's cells first among equals; from is left empty. Where
-// kCloses, it also sets every prev link and closes the ring of sentinel
-// `ring` around the result. If comp throws, every cell of both is still in
-// one of the two, in no particular order.
-template <bool kCloses, typename Cell, typename Compare>
+// kLinksPrevsAndCloses, it also sets every prev link and closes the ring of
+// sentinel `ring` around the result. If comp throws, every cell of both is
+// still in one of the two, in no particular order.
+template <bool kLinksPrevsAndCloses, typename Cell, typename Compare>
 CIRCULAR_LIST_CONSTEXPR inline void merge_runs(Chain<Cell>& into,
                                                Chain<Cell>& from, Compare& comp,
                                                Cell* ring) {
@@ -98,12 +98,12 @@ CIRCULAR_LIST_CONSTEXPR inline void merge_runs(Chain<Cell>& into,
     from.append(into);
     into = from;
   } else {
-    merge_cells<kCloses>(into, from, comp, ring);
+    merge_cells<kLinksPrevsAndCloses>(into, from, comp, ring);
     from = Chain<Cell>{};
     return;
   }
   from = Chain<Cell>{};
-  if constexpr (kCloses) {
+  if constexpr (kLinksPrevsAndCloses) {
     close_ring(ring, ring, into);
   }
 }

@@ -252,13 +252,14 @@ class RadixSort {
     });
   }
 
-  // Cuts the chain that join() will make of the buckets of the first
-  // `dealers` walkers, from bucket `from` round, into `walkers_` stretches
+  // Cuts the chain that join() will make of the first `filled` sets of
+  // buckets (two after the first pass, which walks from both ends, else one
+  // a walker), from bucket `from` round, into `walkers_` stretches
   // of about n / walkers_ cells each, at bucket boundaries. The first
   // stretch begins where the chain does, which join() sets.
   CIRCULAR_LIST_CONSTEXPR void cut(const std::size_t (&counts)[kBuckets],
                                    std::size_t from,
-                                   std::size_t dealers) noexcept {
+                                   std::size_t filled) noexcept {
     Stretch* const stretches = stretches_;
     for (std::size_t w = 0; w < kWalkers; ++w) {
       stretches[w] = Stretch{nullptr, 0};
@@ -281,7 +282,7 @@ class RadixSort {
       // that is left, however many cells the last buckets hold.
       if (w + 1 < walkers && 2 * done + counts[v] > 2 * (w + 1) * share) {
         ++w;
-        for (std::size_t k = 0; k < dealers; ++k) {
+        for (std::size_t k = 0; k < filled; ++k) {
           if (sets_[k].holds(v)) {
             stretches[w].first = sets_[k].first[v];
             break;
@@ -293,15 +294,15 @@ class RadixSort {
     }
   }
 
-  // Joins the buckets of the first `dealers` walkers after the sentinel,
+  // Joins the first `filled` sets of buckets after the sentinel,
   // digit by digit from bucket `from` round, walker after walker within a
   // digit, ends the chain at the sentinel, and leaves the buckets empty.
   CIRCULAR_LIST_CONSTEXPR void join(std::size_t from,
-                                    std::size_t dealers) noexcept {
+                                    std::size_t filled) noexcept {
     Cell** hole = &s_->next;
     for (std::size_t i = 0; i < kBuckets; ++i) {
       const std::size_t v = (from + i) % kBuckets;
-      for (std::size_t k = 0; k < dealers; ++k) {
+      for (std::size_t k = 0; k < filled; ++k) {
         Buckets& bucket = sets_[k];
         if (bucket.holds(v)) {
           *hole = bucket.first[v];

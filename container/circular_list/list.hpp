@@ -471,9 +471,10 @@ class List {
   // allocates or copies a value, and both use at most 32 KB of stack a
   // frame.
   //
-  // sort() compares values only to find what order the list is in already,
-  // and sorts what is not in order by their digits: linear in n from 512
-  // cells on, whatever the order. A shorter list goes to the merge sort of
+  // sort() compares values only to find what order the list is in already
+  // and to merge a long run in order with the rest, and sorts what is not
+  // in order by their digits: linear in n from 512 cells on, whatever the
+  // order. A shorter list goes to the merge sort of
   // sort(comp). README.md ("How sort() sorts") has what each way costs.
   //
   // sort(comp) is a merge sort: O(n log n) comparisons, n - 1 on a list

@@ -9,7 +9,7 @@
 
 #include <cstddef>  // std::size_t
 
-#include "chain.hpp"       // Chain, close_ring
+#include "chain.hpp"       // Chain
 #include "config.hpp"      // CIRCULAR_LIST_CONSTEXPR
 #include "merge_sort.hpp"  // merge_sort, merge_runs, Less
 #include "radix_sort.hpp"  // RadixSort
@@ -70,10 +70,9 @@ class ValueSort {
     take_descending();
     keep_ascending();
     if (rest_ == s_ && side_.first == nullptr) {
-      if (reordered_) {
-        close_ring(s_, s_, kept_);
-      }
-    } else if (may_merge_ && (rest_ == s_ || rest_is_short())) {
+      return;  // in order now, and the ring whole
+    }
+    if (may_merge_ && (rest_ == s_ || rest_is_short())) {
       merge_with_rest();
     } else {
       radix_sort_all();
@@ -82,7 +81,9 @@ class ValueSort {
 
   // Takes the cells from the first on while none is greater than the one
   // before it, each in front of the kept run, but each equal to the one
-  // before it after that one, so that equal values keep their order.
+  // before it after that one, so that equal values keep their order. The
+  // links of both kinds are set as it goes: the ring is whole again after
+  // it.
   CIRCULAR_LIST_CONSTEXPR void take_descending() noexcept {
     Cell* const s = s_;
     Cell* const head = s->next;
@@ -94,20 +95,26 @@ class ValueSort {
       Cell* const following = cell->next;
       if (cell->value < kept_.first->value) {
         cell->next = kept_.first;
+        kept_.first->prev = cell;
         kept_.first = cell;
-        reordered_ = true;
       } else {
-        cell->next = tie->next;
-        tie->next = cell;
         if (tie == kept_.last) {
           kept_.last = cell;
+        } else {
+          cell->next = tie->next;
+          tie->next->prev = cell;
         }
+        tie->next = cell;
+        cell->prev = tie;
       }
       tie = cell;
       ++kept_count_;
       cell = following;
     }
+    s->next = kept_.first;
+    kept_.first->prev = s;
     kept_.last->next = cell;
+    cell->prev = kept_.last;
   }
 
   // Walks on from the kept run: keeps each cell not less than the last one
@@ -174,7 +181,6 @@ class ValueSort {
       kept_.last->next = side_.first;
       side_.last->next = rest_;
     }
-    s_->next = kept_.first;
     link_prevs(s_, kept_.first, rest_);
     RadixSort<Cell>::sort(s_);
   }
@@ -207,7 +213,6 @@ class ValueSort {
 
   Cell* s_;
   bool may_merge_;
-  bool reordered_ = false;  // the kept run is not in the ring's order
   Chain<Cell> kept_;
   Chain<Cell> side_;
   Cell* rest_ = nullptr;  // the first cell not walked, or the sentinel

@@ -79,6 +79,13 @@ def workload_table(build):
     return Table(workloads, titles)
 
 
+# The orders sort() finds its way through beside values in no order, each
+# the workload sort_<name>: the goals hold every one of them alike.
+SORT_ORDERS = ("sorted", "reversed", "sorted_prefix", "first_half_sorted",
+               "second_half_sorted", "swapped", "sorted_appended", "sawtooth",
+               "organ_pipe", "four_values", "reversed_ties", "sorted_tail")
+
+
 PROGRAMS = (("list_driver", "list_driver"),
             ("literal_transcript", "bench/literal_transcript"),
             ("transcript_floor", "bench/transcript_floor"))
@@ -242,10 +249,11 @@ def shown(r, decimals=3):
 class Goal(typing.NamedTuple):
     """A ratio that must not exceed `limit`: List's figure in workload
     `workload` at size n against `peer`'s, or, where peer is a size,
-    against List's own figure at that size."""
+    against List's own figure at that size, or, where it is a workload and
+    a container, against that one's figure at size n."""
     workload: str
     n: int
-    peer: typing.Union[str, int]
+    peer: typing.Union[str, int, tuple]
     limit: float
     why: str
 
@@ -255,13 +263,21 @@ class Goal(typing.NamedTuple):
             return None
         if isinstance(self.peer, int):
             other = cell.get(self.peer, {}).get("list")
+        elif isinstance(self.peer, tuple):
+            other = figures.get(self.peer[0], {}).get(self.n, {}).get(
+                self.peer[1])
         else:
             other = cell[self.n].get(self.peer)
         return None if other is None else ratio(cell[self.n]["list"], other)
 
     def name(self, titles):
-        against = (f"List at n = {self.peer}" if isinstance(self.peer, int)
-                   else titles.get(self.peer, self.peer))
+        if isinstance(self.peer, int):
+            against = f"List at n = {self.peer}"
+        elif isinstance(self.peer, tuple):
+            against = f"{titles.get(self.peer[1], self.peer[1])} in " \
+                      f"{self.peer[0]}"
+        else:
+            against = titles.get(self.peer, self.peer)
         return f"{self.workload} {self.n}: List / {against}"
 
 
@@ -281,12 +297,19 @@ GOALS = (
          "the merge sort, and the walk that finds the list short"),
     Goal("sort_random", 64, "list_merge", 1.16,
          "the merge sort, and the walk that finds the list short"),
-    Goal("sort_sorted", 1 << 16, "list_merge", 0.27,
-         "left as it is, not merge sorted"),
+    Goal("sort_sorted", 1 << 16, "list_merge", 0.30,
+         "left as it is after one walk, not merge sorted"),
     Goal("sort_reversed", 1 << 16, "list_merge", 0.45,
-         "reversed, not merge sorted"),
-    Goal("sort_nearly_sorted", 1 << 16, "list_merge", 1.10,
-         "the merge sort, after a probe of 32 pairs"),
+         "taken in reverse in one walk, not merge sorted"),
+    Goal("sort_nearly_sorted", 1 << 16, "list_merge", 0.75,
+         "one walk that sets the pairs aside, and a merge"),
+    # On every order no dearer than on values in no order, and a quarter of
+    # std::list's at most: a list sent the wrong way (any of them to the
+    # merge sort, say) misses one of these.
+    *(Goal(f"sort_{order}", 1 << 16, ("sort_random", "list"), 1.10,
+           "no dearer than values in no order") for order in SORT_ORDERS),
+    *(Goal(f"sort_{order}", 1 << 16, "std_list", 0.25,
+           "a quarter of std::list's") for order in SORT_ORDERS),
     Goal("splice", 4096, 1, 1.12, "constant time"),
     Goal("cycle", 1, "std_list", 1.12,
          "no worse than std::list; one push and pop a run, so the loop "
@@ -526,13 +549,31 @@ def charts(t, c, out):
          "depth (elements pushed, then popped)", "ns per element (fastest run)",
          f"push_back then pop_back, {cpus}-CPU machine")
     save(fig, "push_pop.png")
-    fig, (left, right) = plt.subplots(1, 2, figsize=(12, 4.2))
+    fig = plt.figure(figsize=(12, 8.4))
+    left, right = fig.add_subplot(2, 2, 1), fig.add_subplot(2, 2, 2)
     sorts = ("list", "list_merge", "std_list")
     draw(left, t[1]["sort_random"], sorts, "n (random values sorted)",
          "ns per element (fastest run)", f"sort(), time, {cpus}-CPU machine")
     draw(right, c["workloads"]["sort_random"], sorts,
          "n (random values sorted)", "instructions per element",
          "sort(), instructions (callgrind)")
+    # Every order at 2^16, List beside std::list.
+    shapes = [name for name in ("random", "sorted", "reversed",
+                                "nearly_sorted", "few", *SORT_ORDERS[2:])
+              if 1 << 16 in c["workloads"].get(f"sort_{name}", {})]
+    bars = fig.add_subplot(2, 1, 2)
+    for offset, (container, label) in enumerate(
+            (("list", "List, sort()"), ("std_list", "std::list"))):
+        bars.bar([i + 0.4 * offset - 0.2 for i in range(len(shapes))],
+                 [c["workloads"][f"sort_{name}"][1 << 16][container]
+                  for name in shapes], width=0.4, label=label)
+    bars.set_xticks(range(len(shapes)))
+    bars.set_xticklabels([name.replace("_", " ") for name in shapes],
+                         rotation=30, ha="right")
+    bars.set_ylabel("instructions per element")
+    bars.set_title("sort() of 65536 values in every order (callgrind)")
+    bars.grid(True, axis="y", alpha=0.3)
+    bars.legend()
     save(fig, "sort.png")
     fig, axes = plt.subplots(figsize=(7, 4.2))
     draw(axes, c["workloads"]["splice"], ("list", "std_list"),

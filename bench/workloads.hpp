@@ -11,6 +11,7 @@
 // unit the figures are given per.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -369,30 +370,120 @@ class Merge {
   Sequence b_;
 };
 
-// What a sort is given: any values; only 0 to 99; values in order, in
-// reverse order, or in order but for one neighbour swapped in every 64.
-enum class Input { kRandom, kFew, kSorted, kReversed, kNearlySorted };
+// What a sort is given, made of the same n values: any order; only 0 to
+// 99; in order, in reverse order, or in order but for one neighbour swapped
+// in every 64; and the shapes sort() must find its way through at no more
+// cost than any order: in order for the first 40, the first half or the
+// second half; one in 100 pairs anywhere swapped; in order with 100 values
+// in any order appended; runs of 1000 in order; rising, then falling; four
+// values only; in reverse order with every value 8 times; in any order but
+// the last 40, in order.
+enum class Input {
+  kRandom,
+  kFew,
+  kSorted,
+  kReversed,
+  kNearlySorted,
+  kSortedPrefix,
+  kFirstHalfSorted,
+  kSecondHalfSorted,
+  kSwapped,
+  kSortedAppended,
+  kSawtooth,
+  kOrganPipe,
+  kFourValues,
+  kReversedTies,
+  kSortedTail,
+};
 
 inline std::vector<std::int32_t> input(Input kind, std::int32_t n) {
   std::vector<std::int32_t> drawn = values(n);
-  if (kind == Input::kFew) {
-    std::transform(
-        drawn.begin(), drawn.end(), drawn.begin(), [](std::int32_t v) {
-          return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) %
-                                           100U);
-        });
-  }
-  if (kind == Input::kSorted || kind == Input::kReversed ||
-      kind == Input::kNearlySorted) {
-    std::sort(drawn.begin(), drawn.end());
-  }
-  if (kind == Input::kReversed) {
-    std::reverse(drawn.begin(), drawn.end());
-  }
-  if (kind == Input::kNearlySorted) {
-    for (std::size_t i = 17; i + 1 < drawn.size(); i += 64) {
-      std::swap(drawn[i], drawn[i + 1]);
+  const auto at = [&drawn](std::size_t i) {
+    return drawn.begin() +
+           static_cast<std::ptrdiff_t>(std::min(i, drawn.size()));
+  };
+  const std::size_t size = drawn.size();
+  switch (kind) {
+    case Input::kRandom:
+      break;
+    case Input::kFew:
+      std::transform(
+          drawn.begin(), drawn.end(), drawn.begin(), [](std::int32_t v) {
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) %
+                                             100U);
+          });
+      break;
+    case Input::kSorted:
+      std::sort(drawn.begin(), drawn.end());
+      break;
+    case Input::kReversed:
+      std::sort(drawn.rbegin(), drawn.rend());
+      break;
+    case Input::kNearlySorted:
+      std::sort(drawn.begin(), drawn.end());
+      for (std::size_t i = 17; i + 1 < size; i += 64) {
+        std::swap(drawn[i], drawn[i + 1]);
+      }
+      break;
+    case Input::kSortedPrefix:
+      std::sort(drawn.begin(), at(40));
+      break;
+    case Input::kFirstHalfSorted:
+      std::sort(drawn.begin(), at(size / 2));
+      break;
+    case Input::kSecondHalfSorted:
+      std::sort(at(size / 2), drawn.end());
+      break;
+    case Input::kSwapped: {
+      std::sort(drawn.begin(), drawn.end());
+      std::uint32_t state = 777;
+      for (std::size_t k = 0; k < size / 100; ++k) {
+        state = state * 1664525U + 1013904223U;
+        const std::size_t i = (state >> 8) % size;
+        state = state * 1664525U + 1013904223U;
+        std::swap(drawn[i], drawn[(state >> 8) % size]);
+      }
+      break;
     }
+    case Input::kSortedAppended:
+      std::sort(drawn.begin(), at(size - std::min<std::size_t>(size, 100)));
+      break;
+    case Input::kSawtooth:
+      for (std::size_t i = 0; i < size; i += 1000) {
+        std::sort(at(i), at(i + 1000));
+      }
+      break;
+    case Input::kOrganPipe: {
+      // The even places in order rise, the odd ones fall.
+      std::sort(drawn.begin(), drawn.end());
+      std::vector<std::int32_t> pipe;
+      pipe.reserve(size);
+      for (std::size_t i = 0; i < size; i += 2) {
+        pipe.push_back(drawn[i]);
+      }
+      for (std::size_t i = size - 1 - size % 2; i < size; i -= 2) {
+        pipe.push_back(drawn[i]);
+      }
+      drawn = pipe;
+      break;
+    }
+    case Input::kFourValues: {
+      const std::vector<std::int32_t> four = values(4);
+      std::transform(drawn.begin(), drawn.end(), drawn.begin(),
+                     [&four](std::int32_t v) {
+                       return four[(static_cast<std::uint32_t>(v) >> 16) % 4];
+                     });
+      break;
+    }
+    case Input::kReversedTies:
+      for (std::size_t i = size; i-- > 0;) {
+        drawn[i] = drawn[i / 8];
+      }
+      std::sort(drawn.rbegin(), drawn.rend());
+      break;
+    case Input::kSortedTail:
+      std::sort(at(size - std::min<std::size_t>(size, 40)), drawn.end());
+      break;
   }
   return drawn;
 }
@@ -420,16 +511,12 @@ class Sort {
   std::vector<std::int32_t> values_;
   Sequence sequence_;
 };
-template <typename Sequence>
-using SortRandom = Sort<Sequence, Input::kRandom>;
-template <typename Sequence>
-using SortFew = Sort<Sequence, Input::kFew>;
-template <typename Sequence>
-using SortSorted = Sort<Sequence, Input::kSorted>;
-template <typename Sequence>
-using SortReversed = Sort<Sequence, Input::kReversed>;
-template <typename Sequence>
-using SortNearlySorted = Sort<Sequence, Input::kNearlySorted>;
+// The sort of one input, as a workload over the container alone.
+template <Input kInput>
+struct SortOf {
+  template <typename Sequence>
+  using Workload = Sort<Sequence, kInput>;
+};
 
 // Moves a range of n elements from one list to the end of another and back
 // again; per splice.
@@ -510,29 +597,64 @@ void each_workload(Visitor& visitor) {
   visitor.template add<Merge, List, StdList>("merge", {32768});
   visitor.describe("merge", "merge two sorted lists of n (per element)",
                    {32768}, {32768});
-  visitor.template add<SortRandom, List, ListMergeSort, StdList>(
-      "sort_random", powers(16, 1 << 20, 4));
+  visitor.template add<SortOf<Input::kRandom>::Workload, List, ListMergeSort,
+                       StdList>("sort_random", powers(16, 1 << 20, 4));
   visitor.describe("sort_random", "sort() of n random values (per element)",
                    {16, 64, 256, 1024, 4096, 16384, 65536, 262144, 1 << 20},
                    {16, 64, 1024, 65536, 1 << 20});
-  visitor.template add<SortFew, List, StdList>("sort_few", {65536});
+  visitor.template add<SortOf<Input::kFew>::Workload, List, StdList>("sort_few",
+                                                                     {65536});
   visitor.describe("sort_few", "sort() of n values 0 to 99 (per element)",
                    {65536}, {65536});
-  visitor.template add<SortSorted, List, ListMergeSort, StdList>("sort_sorted",
-                                                                 {65536});
+  visitor.template add<SortOf<Input::kSorted>::Workload, List, ListMergeSort,
+                       StdList>("sort_sorted", {65536});
   visitor.describe("sort_sorted", "sort() of n values in order (per element)",
                    {65536}, {65536});
-  visitor.template add<SortReversed, List, ListMergeSort, StdList>(
-      "sort_reversed", {65536});
+  visitor.template add<SortOf<Input::kReversed>::Workload, List, ListMergeSort,
+                       StdList>("sort_reversed", {65536});
   visitor.describe("sort_reversed",
                    "sort() of n values in reverse order (per element)", {65536},
                    {65536});
-  visitor.template add<SortNearlySorted, List, ListMergeSort, StdList>(
-      "sort_nearly_sorted", {65536});
+  visitor.template add<SortOf<Input::kNearlySorted>::Workload, List,
+                       ListMergeSort, StdList>("sort_nearly_sorted", {65536});
   visitor.describe(
       "sort_nearly_sorted",
       "sort() of n values in order but for a pair in 64 (per element)", {65536},
       {65536});
+  // The orders sort() finds its way through, each at 65536 values.
+  const auto order = [&visitor](auto input, const char* name,
+                                const char* label) {
+    visitor.template add<SortOf<decltype(input)::value>::template Workload,
+                         List, StdList>(name, {65536});
+    visitor.describe(name, label, {65536}, {65536});
+  };
+  order(std::integral_constant<Input, Input::kSortedPrefix>(),
+        "sort_sorted_prefix",
+        "sort() of n values in order for the first 40 (per element)");
+  order(std::integral_constant<Input, Input::kFirstHalfSorted>(),
+        "sort_first_half_sorted",
+        "sort() of n values in order for the first half (per element)");
+  order(std::integral_constant<Input, Input::kSecondHalfSorted>(),
+        "sort_second_half_sorted",
+        "sort() of n values in order for the second half (per element)");
+  order(std::integral_constant<Input, Input::kSwapped>(), "sort_swapped",
+        "sort() of n values in order but for 1 in 100 pairs anywhere swapped "
+        "(per element)");
+  order(std::integral_constant<Input, Input::kSortedAppended>(),
+        "sort_sorted_appended",
+        "sort() of n values in order, then 100 in any order (per element)");
+  order(std::integral_constant<Input, Input::kSawtooth>(), "sort_sawtooth",
+        "sort() of n values in runs of 1000 in order (per element)");
+  order(std::integral_constant<Input, Input::kOrganPipe>(), "sort_organ_pipe",
+        "sort() of n values rising, then falling (per element)");
+  order(std::integral_constant<Input, Input::kFourValues>(), "sort_four_values",
+        "sort() of n values of four values only (per element)");
+  order(std::integral_constant<Input, Input::kReversedTies>(),
+        "sort_reversed_ties",
+        "sort() of n values in reverse order, each 8 times (per element)");
+  order(std::integral_constant<Input, Input::kSortedTail>(), "sort_sorted_tail",
+        "sort() of n values in any order but the last 40, in order (per "
+        "element)");
   visitor.template add<Splice, List, StdList>("splice", powers(1, 4096, 4));
   visitor.describe("splice", "splice a range of n to another list (per splice)",
                    {1, 4, 16, 64, 256, 1024, 4096},

@@ -335,22 +335,31 @@ TEST(ListAllocTest, ListOperationsRelinkCellsAndAllocateNothing) {
 }
 
 // sort() allocates nothing on any path: the merge sort of a short list, the
-// radix sort of a long one with one walker or four, a list in order and
-// one reversed; and no value is copied from cell to cell.
+// radix sort of a long one with one walker or four, a list in order, one
+// reversed, one whose first half is in order (merged with the rest, sorted
+// apart) and one in order but for a pair in 64 (the pairs set aside and
+// merged back); and no value is copied from cell to cell.
 TEST(ListAllocTest, SortAllocatesNothingAtAnyLength) {
   for (const std::size_t n : {100U, 600U, 10000U}) {
-    for (const int order : {0, 1, -1}) {
+    for (const int order : {0, 1, -1, 2, 3}) {
       SCOPED_TRACE("n " + std::to_string(n) + ", order " +
                    std::to_string(order));
       std::vector<std::int32_t> values(n);
       std::mt19937 random(static_cast<std::uint32_t>(n));
       std::generate(values.begin(), values.end(),
                     [&random] { return static_cast<std::int32_t>(random()); });
-      if (order != 0) {
+      if (order == 1 || order == -1 || order == 3) {
         std::sort(values.begin(), values.end());
       }
       if (order < 0) {
         std::reverse(values.begin(), values.end());
+      }
+      if (order == 2) {
+        std::sort(values.begin(),
+                  values.begin() + static_cast<std::ptrdiff_t>(n / 2));
+      }
+      for (std::size_t i = 5; order == 3 && i + 1 < n; i += 64) {
+        std::swap(values[i], values[i + 1]);
       }
       List list(values.begin(), values.end());
       std::map<const void*, std::int32_t> before;

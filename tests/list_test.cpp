@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -424,10 +425,37 @@ TEST(ListTest, SortByAnOrderIsStableAndCountsItsComparisons) {
   }
 }
 
-// sort() without an order: the merge sort below 512 cells, the radix sort
-// from there, with one walker and then four from 8192; a list in order or
-// strictly descending is left or reversed. Every path must be stable, which
-// only the cells' addresses show where values are equal.
+// The iterator i places into v, or v's end.
+Values::iterator At(Values& v, std::size_t i) {
+  return v.begin() + static_cast<std::ptrdiff_t>(std::min(i, v.size()));
+}
+
+// Values in any order whose digit `shift` bits up is below its last value
+// in all but the last three cells, and is that value there: the last bucket
+// of the radix sort's pass by that digit (127 for the top digit, which is
+// joined from 128 round) then holds three cells.
+template <typename Draw>
+void LastThree(Values& v, Draw& draw, int shift) {
+  draw(v, ~0U, 0);
+  const std::uint32_t last = shift == 24 ? 0x7FU : 0xFFU;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const auto x = static_cast<std::uint32_t>(v[i]);
+    std::uint32_t digit = (x >> shift) & 0xFFU;
+    if (i + 3 >= v.size()) {
+      digit = last;
+    } else if (digit == last) {
+      digit = last - 1;
+    }
+    v[i] =
+        static_cast<std::int32_t>((x & ~(0xFFU << shift)) | (digit << shift));
+  }
+}
+
+// sort() without an order: the merge sort below 512 cells; from there a
+// walk that leaves a list in order as it is and takes one descending in
+// reverse, merges what breaks a long run in order back into it, and radix
+// sorts the rest, with one walker and then four from 8192. Every path must
+// be stable, which only the cells' addresses show where values are equal.
 TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
   std::mt19937 random(20261224);
   const auto draw = [&random](Values& values, std::uint32_t mask,
@@ -499,13 +527,94 @@ TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
       {"in order for a while, then not",
        [](Values& v, decltype(draw)& d) {
          d(v, 0x0000FFFFU, 0);
-         std::sort(v.begin(),
-                   v.begin() + static_cast<std::ptrdiff_t>(
-                                   std::min<std::size_t>(v.size(), 40)));
+         std::sort(v.begin(), At(v, 40));
        }},
+      // The orders sort() must find its way through, all with ties.
+      {"the first half in order",
+       [](Values& v, decltype(draw)& d) {
+         d(v, 0x800003FFU, 0);
+         std::sort(v.begin(), At(v, v.size() / 2));
+       }},
+      {"the second half in order",
+       [](Values& v, decltype(draw)& d) {
+         d(v, 0x800003FFU, 0);
+         std::sort(At(v, v.size() / 2), v.end());
+       }},
+      {"in order but 1 in 100 pairs anywhere swapped",
+       [](Values& v, decltype(draw)& d) {
+         d(v, 0x800003FFU, 0);
+         std::sort(v.begin(), v.end());
+         std::mt19937 where(5);
+         for (std::size_t k = 0; k < v.size() / 100; ++k) {
+           std::swap(v[where() % v.size()], v[where() % v.size()]);
+         }
+       }},
+      {"in order, then 100 in any order",
+       [](Values& v, decltype(draw)& d) {
+         d(v, 0x800003FFU, 0);
+         std::sort(v.begin(),
+                   At(v, v.size() - std::min<std::size_t>(v.size(), 100)));
+       }},
+      {"runs of 1000 in order",
+       [](Values& v, decltype(draw)& d) {
+         d(v, 0x800003FFU, 0);
+         for (std::size_t i = 0; i < v.size(); i += 1000) {
+           std::sort(At(v, i), At(v, i + 1000));
+         }
+       }},
+      {"rising, then falling",
+       [](Values& v, decltype(draw)& d) {
+         d(v, 0x800003FFU, 0);
+         std::sort(v.begin(), v.end());
+         Values pipe;
+         for (std::size_t i = 0; i < v.size(); i += 2) {
+           pipe.push_back(v[i]);
+         }
+         for (std::size_t i = v.size() - 1 - v.size() % 2; i < v.size();
+              i -= 2) {
+           pipe.push_back(v[i]);
+         }
+         v = pipe;
+       }},
+      {"four values",
+       [](Values& v, decltype(draw)& d) {
+         d(v, 3U, 0);
+         for (std::int32_t& x : v) {
+           x = std::array<std::int32_t, 4>{kMin, -5, 70000, kMax}.at(
+               static_cast<std::size_t>(x));
+         }
+       }},
+      {"in any order but the last 40, in order",
+       [](Values& v, decltype(draw)& d) {
+         d(v, 0x800003FFU, 0);
+         std::sort(At(v, v.size() - std::min<std::size_t>(v.size(), 40)),
+                   v.end());
+       }},
+      {"strictly descending for 33 cells, then descending with ties",
+       [](Values& v, decltype(draw)&) {
+         for (std::size_t i = 0; i < v.size(); ++i) {
+           const auto at = static_cast<std::int32_t>(i);
+           v[i] = i < 33 ? 1000000 - at : -at / 3;
+         }
+       }},
+      {"in order, then descending with ties",
+       [](Values& v, decltype(draw)&) {
+         for (std::size_t i = 0; i < v.size(); ++i) {
+           const auto at = static_cast<std::int32_t>(i);
+           v[i] = i < v.size() / 2 ? at / 3 : -at / 3;
+         }
+       }},
+      // Three cells last in a pass of the radix sort: its last walker takes
+      // them, with the last stretch.
+      {"three cells in the last bucket by the second digit",
+       [](Values& v, decltype(draw)& d) { LastThree(v, d, 8); }},
+      {"three cells in the last bucket by the third digit",
+       [](Values& v, decltype(draw)& d) { LastThree(v, d, 16); }},
+      {"three cells in the last bucket by the top digit",
+       [](Values& v, decltype(draw)& d) { LastThree(v, d, 24); }},
   };
-  for (const std::size_t n :
-       {0U, 1U, 2U, 3U, 33U, 511U, 512U, 513U, 8191U, 8192U, 8193U, 70001U}) {
+  for (const std::size_t n : {0U, 1U, 2U, 3U, 33U, 511U, 512U, 513U, 600U,
+                              8191U, 8192U, 8193U, 8195U, 70001U}) {
     for (const auto& input : kInputs) {
       SCOPED_TRACE(std::string(input.name) + ", n " + std::to_string(n));
       Values values(n);
@@ -531,6 +640,96 @@ TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
     }
   }
 }
+
+#if defined(__cpp_constexpr_dynamic_alloc)
+// The sorts run in constant evaluation, on a ring of cells of the test's
+// own in an array: sort()'s every way (the merge sort of a short ring, the
+// radix sort, a descending start taken in reverse, a long run in order
+// merged with the rest sorted apart) and the merge sort by an order.
+namespace constant {
+
+struct Cell {
+  std::int32_t value;
+  Cell* next;
+  Cell* prev;
+};
+
+// Sorts n values made by value_at(i) (n at most 600) and says whether the
+// ring came out sound, in order by `before` and stable: equal values in
+// the order of their cells in the array.
+template <typename ValueAt, typename Sort, typename Before>
+constexpr bool Sorts(std::size_t n, ValueAt value_at, Sort sort,
+                     Before before) {
+  std::array<Cell, 601> cells{};
+  Cell* const s = &cells[n];
+  s->next = s;
+  s->prev = s;
+  for (std::size_t i = 0; i < n; ++i) {
+    cells[i] = Cell{value_at(i), s, s->prev};
+    s->prev->next = &cells[i];
+    s->prev = &cells[i];
+  }
+  sort(s);
+  std::size_t count = 0;
+  for (const Cell* cell = s->next; cell != s; cell = cell->next, ++count) {
+    if (cell->next->prev != cell || count > n) {
+      return false;
+    }
+    const Cell* const next = cell->next;
+    if (next != s && (before(next->value, cell->value) ||
+                      (!before(cell->value, next->value) && next < cell))) {
+      return false;
+    }
+  }
+  return count == n && s->next->prev == s;
+}
+
+constexpr std::int32_t Drawn(std::size_t i) {
+  std::uint32_t state = 12345;
+  for (std::size_t k = 0; k <= i % 97; ++k) {
+    state = state * 1664525U + 1013904223U;
+  }
+  // Equal for cells 97 apart within a run of 200, and the same in the third
+  // digit in all.
+  return static_cast<std::int32_t>((state & 0xFF00FF00U) |
+                                   static_cast<std::uint32_t>(i / 200));
+}
+
+constexpr auto kSort = [](Cell* s) {
+  circular_list::detail::ValueSort<Cell>::sort(s);
+};
+constexpr auto kLess = [](std::int32_t a, std::int32_t b) { return a < b; };
+
+static_assert(Sorts(600, Drawn, kSort, kLess), "radix sort");
+static_assert(Sorts(100, Drawn, kSort, kLess), "merge sort");
+static_assert(Sorts(
+                  600,
+                  [](std::size_t i) {
+                    return static_cast<std::int32_t>(600 - i) / 4;
+                  },
+                  kSort, kLess),
+              "descending with ties, taken in reverse");
+static_assert(Sorts(
+                  600,
+                  [](std::size_t i) {
+                    return i < 300 ? static_cast<std::int32_t>(i)
+                                   : Drawn(i) % 300;
+                  },
+                  kSort, kLess),
+              "the first half in order, merged with the rest");
+static_assert(Sorts(
+                  600, Drawn,
+                  [](Cell* s) {
+                    auto greater = [](std::int32_t a, std::int32_t b) {
+                      return b < a;
+                    };
+                    circular_list::detail::merge_sort(s, greater);
+                  },
+                  [](std::int32_t a, std::int32_t b) { return b < a; }),
+              "merge sort by an order");
+
+}  // namespace constant
+#endif
 
 // A comparison or test that throws, at whichever call, leaves every element
 // in a sound ring.

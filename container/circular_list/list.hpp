@@ -2,19 +2,20 @@
 #ifndef CIRCULAR_LIST_LIST_HPP_
 #define CIRCULAR_LIST_LIST_HPP_
 
-#include <algorithm>  // std::fill, used by sort()
-#include <charconv>   // std::to_chars, used by print()
-#include <cstddef>    // std::size_t, std::ptrdiff_t
-#include <cstdint>    // std::int32_t, std::uint32_t
+#include <charconv>  // std::to_chars, used by print()
+#include <cstddef>   // std::size_t, std::ptrdiff_t
+#include <cstdint>   // std::int32_t, std::uint32_t
 #include <initializer_list>
 #include <iostream>  // std::cout, used by print()
 #include <iterator>  // std::bidirectional_iterator_tag, std::reverse_iterator
 #include <limits>    // std::numeric_limits, used by max_size() and print()
-#include <numeric>   // std::accumulate, used by sort()
 #include <type_traits>
 #include <utility>  // std::forward, std::move
 
-#include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR, CIRCULAR_LIST_EXPECTS
+#include "chain.hpp"       // detail::Chain, detail::Guard
+#include "config.hpp"      // CIRCULAR_LIST_CONSTEXPR, CIRCULAR_LIST_EXPECTS
+#include "merge_sort.hpp"  // detail::merge_sort, used by sort(comp)
+#include "value_sort.hpp"  // detail::ValueSort, used by sort()
 
 #if defined(__has_include)
 #if __has_include(<version>)
@@ -169,53 +170,8 @@ class List {
     Node* prev;
   };
 
-  // Cells outside any ring, first to last, each linked to the one after it
-  // by next: new cells waiting to be linked in, cells unlinked and waiting
-  // to be released, runs being merged. The last cell's next is not part of
-  // the chain and may point anywhere; first is null when it holds none.
-  struct Chain {
-    Node* first = nullptr;
-    Node* last = nullptr;
-
-    // Adds head..tail, themselves linked by next, at the end.
-    CIRCULAR_LIST_CONSTEXPR void append(Node* head, Node* tail) noexcept {
-      if (first == nullptr) {
-        first = head;
-      } else {
-        last->next = head;
-      }
-      last = tail;
-    }
-    CIRCULAR_LIST_CONSTEXPR void append(Node* cell) noexcept {
-      append(cell, cell);
-    }
-    CIRCULAR_LIST_CONSTEXPR void append(const Chain& other) noexcept {
-      if (other.first != nullptr) {
-        append(other.first, other.last);
-      }
-    }
-  };
-
-  // Runs clean_up when it goes out of scope, unless dismissed first: what
-  // puts things right when an allocation or a caller's function throws.
-  template <typename CleanUp>
-  class Guard {
-   public:
-    CIRCULAR_LIST_CONSTEXPR explicit Guard(CleanUp clean_up) noexcept
-        : clean_up_(clean_up) {}
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
-    CIRCULAR_LIST_CONSTEXPR ~Guard() {
-      if (armed_) {
-        clean_up_();
-      }
-    }
-    CIRCULAR_LIST_CONSTEXPR void dismiss() noexcept { armed_ = false; }
-
-   private:
-    CleanUp clean_up_;
-    bool armed_ = true;
-  };
+  // Cells outside any ring, chained by next; see detail::Chain.
+  using Chain = detail::Chain<Node>;
 
   // The range of n copies of one value.
   class Repeat {
@@ -270,7 +226,7 @@ class List {
   CIRCULAR_LIST_CONSTEXPR static Chain make_chain(It first, Sent last) {
     Node head{0, nullptr, nullptr};
     Chain chain{&head, &head};
-    Guard release_made([&head] { release(head.next, nullptr); });
+    detail::Guard release_made([&head] { release(head.next, nullptr); });
     for (; first != last; ++first) {
       Node* const cell = new_cell(*first);
       cell->prev = chain.last;
@@ -295,7 +251,7 @@ class List {
         stop = stop->next;
       }
       const Chain extra = make_chain(rest, last);
-      Guard release_extra([&extra] { release(extra.first, nullptr); });
+      detail::Guard release_extra([&extra] { release(extra.first, nullptr); });
       for (Node* cell = s->next; cell != stop; cell = cell->next, ++first) {
         cell->value = value_type(*first);
       }
@@ -330,7 +286,8 @@ class List {
   CIRCULAR_LIST_CONSTEXPR size_type remove_cells(Node* first, Doomed doomed) {
     Node head{0, nullptr, nullptr};
     Chain unlinked{&head, &head};
-    const Guard release_unlinked([&head] { release(head.next, nullptr); });
+    const detail::Guard release_unlinked(
+        [&head] { release(head.next, nullptr); });
     size_type removed = 0;
     Node* const s = sentinel;
     for (Node* cell = first; cell != s;) {
@@ -751,20 +708,29 @@ class List {
   }
 
   // Sorts the list stably, by < or by comp, relinking its cells; neither
-  // allocates or recurses, and both use at most 32 KB of stack.
+  // allocates or copies a value, and both use at most 32 KB of stack a
+  // frame.
   //
-  // sort() is a radix sort of the cells from 512 on, linear in n, which
-  // compares no values; a list already in order is left as it is, one in
-  // strictly descending order reversed. A shorter list, or one whose first
-  // cells are nearly in order or nearly reversed, goes to the merge sort of
-  // sort(comp).
+  // sort() compares values only to find what order the list is in already
+  // and to merge a long run in order with the rest, and sorts what is not
+  // in order by their digits: linear in n from 512 cells on, whatever the
+  // order. A shorter list goes to the merge sort of
+  // sort(comp). README.md ("How sort() sorts") has what each way costs.
   //
   // sort(comp) is a merge sort: O(n log n) comparisons, n - 1 on a list
   // already in order. If comp throws, the elements are all still in the
   // list, in an unspecified order.
-  void sort() noexcept;
+  CIRCULAR_LIST_CONSTEXPR void sort() noexcept {
+    if (sentinel != nullptr) {
+      detail::ValueSort<Node>::sort(sentinel);
+    }
+  }
   template <typename Compare>
-  void sort(Compare comp);
+  CIRCULAR_LIST_CONSTEXPR void sort(Compare comp) {
+    if (sentinel != nullptr && sentinel->next->next != sentinel) {
+      detail::merge_sort(sentinel, comp);
+    }
+  }
 
   CIRCULAR_LIST_CONSTEXPR void reverse() noexcept {
     if (sentinel == nullptr) {
@@ -820,44 +786,13 @@ class List {
 #endif
 
  private:
-  struct Less {
-    CIRCULAR_LIST_CONSTEXPR bool operator()(value_type a,
-                                            value_type b) const noexcept {
-      return a < b;
-    }
-  };
+  using Less = detail::Less;
   struct EqualTo {
     CIRCULAR_LIST_CONSTEXPR bool operator()(value_type a,
                                             value_type b) const noexcept {
       return a == b;
     }
   };
-
-  // The radix sort of sort(); see its definition.
-  class Radix;
-
-  template <bool kCloses, typename Compare>
-  static void merge_runs(Chain& into, Chain& from, Compare& comp, Node* ring);
-  template <bool kCloses, typename Compare>
-  static void merge_cells(Chain& into, Chain& from, Compare& comp, Node* ring);
-
-  // Links the cells of `rest`, after the cell `before`, into the ring of
-  // sentinel s as its last cells, setting every prev link on the way.
-  static void close_ring(Node* s, Node* before, const Chain& rest) noexcept {
-    Node* cell = before;
-    if (rest.first != nullptr) {
-      before->next = rest.first;
-      for (cell = rest.first;; cell = cell->next) {
-        cell->prev = before;
-        before = cell;
-        if (cell == rest.last) {
-          break;
-        }
-      }
-    }
-    cell->next = s;
-    s->prev = cell;
-  }
 
   // The one-cell ring of an empty list.
   CIRCULAR_LIST_CONSTEXPR static Node* new_sentinel() {
@@ -969,456 +904,6 @@ class List {
 
   Node* sentinel;
 };
-
-// A bottom-up merge sort on the cells themselves. The ring is opened into a
-// chain; runs[i] holds a sorted run of 2^i cells, or nothing, and every cell
-// taken from the chain but the last is merged up through them as a carry
-// through the digits of a binary counter. The last cell is then merged with
-// every run in turn, and the last of those merges, which takes in every
-// cell, also sets the prev links and closes the ring.
-template <typename Compare>
-void List::sort(Compare comp) {
-  Node* const s = sentinel;
-  if (s == nullptr || s->next->next == s) {
-    return;
-  }
-  Chain rest{s->next, s->prev};  // the cells not yet taken
-  constexpr std::size_t kRuns = std::numeric_limits<std::size_t>::digits;
-  Chain runs[kRuns] = {};
-  std::size_t used = 0;  // runs[used] and above hold nothing
-  Chain carry;
-  // Should comp throw, every cell is in a run, in the carry or in the rest:
-  // they are chained together and closed into the ring again.
-  Guard restore([&] {
-    Chain all;
-    for (std::size_t i = 0; i < used; ++i) {
-      all.append(runs[i]);
-    }
-    all.append(carry);
-    all.append(rest);
-    close_ring(s, s, all);
-  });
-  while (rest.first != rest.last) {
-    carry = Chain{rest.first, rest.first};
-    rest.first = rest.first->next;
-    std::size_t i = 0;
-    for (; runs[i].first != nullptr; ++i) {
-      merge_runs<false>(runs[i], carry, comp, s);
-      carry = runs[i];
-      runs[i] = Chain{};
-    }
-    runs[i] = carry;
-    used = i + 1 > used ? i + 1 : used;
-  }
-  carry = rest;
-  rest = Chain{};
-  // Older runs hold earlier cells: each is merged in front of the rest.
-  // The oldest, runs[used - 1], is never empty.
-  for (std::size_t i = 0; i + 1 < used; ++i) {
-    merge_runs<false>(runs[i], carry, comp, s);
-    carry = runs[i];
-    runs[i] = Chain{};
-  }
-  merge_runs<true>(runs[used - 1], carry, comp, s);
-  restore.dismiss();
-}
-
-// Merges the sorted run from, which is not empty, into the sorted run into,
-// stably, with into's cells first among equals; from is left empty. Where
-// kCloses, it also sets every prev link and closes the ring of sentinel
-// `ring` around the result. If comp throws, every cell of both is still in
-// one of the two, in no particular order.
-template <bool kCloses, typename Compare>
-void List::merge_runs(Chain& into, Chain& from, Compare& comp, Node* ring) {
-  if (into.first == nullptr || !comp(from.first->value, into.last->value)) {
-    // Nothing in from orders before the end of into: from follows it.
-    into.append(from);
-  } else if (comp(from.last->value, into.first->value)) {
-    // All of from orders before all of into.
-    from.append(into);
-    into = from;
-  } else {
-    merge_cells<kCloses>(into, from, comp, ring);
-    from = Chain{};
-    return;
-  }
-  from = Chain{};
-  if constexpr (kCloses) {
-    close_ring(ring, ring, into);
-  }
-}
-
-// The general case of merge_runs: both runs are walked, cell by cell. The
-// result is headed by a cell on the stack, so that every cell taken is
-// linked after another one.
-template <bool kCloses, typename Compare>
-inline void List::merge_cells(Chain& into, Chain& from, Compare& comp,
-                              Node* ring) {
-  Node* a = into.first;
-  Node* b = from.first;
-  Node* const a_last = into.last;
-  Node* const b_last = from.last;
-  Node head{0, nullptr, nullptr};
-  Chain merged{&head, &head};
-  Node* before = ring;  // the cell the next one follows, when closing a ring
-  const auto take = [&](Node* cell) {
-    if constexpr (kCloses) {
-      cell->prev = before;
-      before = cell;
-    }
-    merged.append(cell);
-  };
-  // Until a run is used up, every cell is in merged or in what is left of a
-  // run; should comp throw, they go back into into.
-  Guard keep([&] {
-    merged.first = head.next;
-    merged.append(a, a_last);
-    merged.append(b, b_last);
-    into = merged;
-    from = Chain{};
-  });
-  Chain rest;  // what is left of the other run once one is used up
-  for (;;) {
-    if (comp(b->value, a->value)) {
-      take(b);
-      if (b == b_last) {
-        rest = Chain{a, a_last};
-        break;
-      }
-      b = b->next;
-    } else {
-      take(a);
-      if (a == a_last) {
-        rest = Chain{b, b_last};
-        break;
-      }
-      a = a->next;
-    }
-  }
-  keep.dismiss();
-  merged.first = head.next;
-  if constexpr (kCloses) {
-    ring->next = merged.first;
-    close_ring(ring, before, rest);
-  }
-  merged.append(rest);
-  into = merged;
-}
-
-// The radix sort of sort(). A value has four 8-bit digits, read by shifts
-// whatever the machine's byte order. Each pass deals the cells out by one
-// digit, lowest first, into 256 chains, its buckets, and joins the buckets in
-// digit order, which keeps the order of the pass before among cells with the
-// same digit; the top digit, which holds the sign, is joined from 128 round,
-// so that negative values come first. The first pass, which walks in from
-// both ends of the ring, also counts the cells under every digit, so that a
-// later pass is made only where the cells differ in its digit.
-//
-// Several walkers deal stretches of the chain at once, each into buckets of
-// its own that are joined walker after walker within a digit, so that the
-// cache misses of their walks overlap. A bucket is its first cell and the
-// address of the link its next cell goes into, which makes dealing a cell two
-// stores and no test; the prev links are set in one more walk at the end.
-//
-// Stack: the counts, 8 KB, and kWalkers sets of buckets, 4 KB each: 24 KB.
-class List::Radix {
- public:
-  static constexpr std::size_t kFrom = 512;  // cells, else the merge sort
-  static constexpr std::size_t kProbe = 32;  // pairs looked at for order
-
-  static void sort(Node* s) noexcept;
-
- private:
-  static constexpr std::size_t kWalkers = 4;
-  static constexpr std::size_t kWalkersFrom = 8192;  // cells, else one
-  static constexpr int kDigits = 4;
-  static constexpr std::size_t kBuckets = 256;
-  static constexpr std::size_t kSignDigit = 128;  // of the top digit
-
-  // The buckets of one walker. Bucket v is empty exactly when hole[v] is
-  // &first[v]; joining the buckets empties them again.
-  struct Buckets {
-    Node** hole[kBuckets];
-    Node* first[kBuckets];
-
-    void clear() noexcept {
-      for (std::size_t v = 0; v < kBuckets; ++v) {
-        hole[v] = &first[v];
-      }
-    }
-  };
-
-  // The cells a walker takes in a pass: count of them from first on.
-  struct Stretch {
-    Node* first;
-    std::size_t count;
-  };
-  using Stretches = Stretch[kWalkers];
-  using Counts = std::size_t[kBuckets];
-
-  // Digit d of a value; the top one is read as it stands, and joined from
-  // kSignDigit round, so that negative values come first.
-  static std::size_t digit(value_type value, int d) noexcept {
-    const std::size_t key = static_cast<std::uint32_t>(value);
-    return (key >> (8 * d)) & 0xFFU;
-  }
-
-  // Puts cell at the end of its bucket; returns the cell that followed it.
-  template <int kDigit>
-  static Node* place(Buckets& buckets, Node* cell) noexcept {
-    Node* const following = cell->next;
-    Node**& hole = buckets.hole[digit(cell->value, kDigit)];
-    *hole = cell;
-    hole = &cell->next;
-    return following;
-  }
-  // Puts cell at the front of its bucket.
-  template <int kDigit>
-  static void place_first(Buckets& buckets, Node* cell) noexcept {
-    const std::size_t v = digit(cell->value, kDigit);
-    Node**& hole = buckets.hole[v];
-    if (hole == &buckets.first[v]) {
-      hole = &cell->next;
-    } else {
-      cell->next = buckets.first[v];
-    }
-    buckets.first[v] = cell;
-  }
-
-  // Calls step(w, cell) for every cell of each walker's stretch, in order;
-  // a step returns the cell after its own. Each walker first takes what its
-  // stretch has over the shortest one, then all go on in lock step. The
-  // walkers' cells are named variables, not an array, so that they stay in
-  // registers.
-  template <std::size_t kCount, typename Step>
-  static void walk(const Stretches& stretches, Step step) noexcept {
-    static_assert(kCount == 1 || kCount == kWalkers, "one walker or all");
-    std::size_t common = stretches[0].count;
-    for (std::size_t w = 1; w < kCount; ++w) {
-      common = stretches[w].count < common ? stretches[w].count : common;
-    }
-    Node* at[kCount];
-    for (std::size_t w = 0; w < kCount; ++w) {
-      Node* cell = stretches[w].first;
-      for (std::size_t left = stretches[w].count - common; left != 0; --left) {
-        cell = step(w, cell);
-      }
-      at[w] = cell;
-    }
-    if constexpr (kCount == 1) {
-      Node* a = at[0];
-      for (std::size_t left = common; left != 0; --left) {
-        a = step(0, a);
-      }
-    } else {
-      Node* a = at[0];
-      Node* b = at[1];
-      Node* c = at[2];
-      Node* d = at[3];
-      for (std::size_t left = common; left != 0; --left) {
-        a = step(0, a);
-        b = step(1, b);
-        c = step(2, c);
-        d = step(3, d);
-      }
-    }
-  }
-
-  template <int kDigit, std::size_t kCount>
-  static void deal(const Stretches& stretches, Buckets* sets) noexcept {
-    // sets by value, not the array by reference: GCC then folds each
-    // walker's offset into its addresses.
-    walk<kCount>(stretches, [sets](std::size_t w, Node* cell) {
-      return place<kDigit>(sets[w], cell);
-    });
-  }
-  static void deal(int d, std::size_t walkers, const Stretches& stretches,
-                   Buckets* sets) noexcept {
-    const bool many = walkers > 1;
-    switch (d) {
-      case 1:
-        many ? deal<1, kWalkers>(stretches, sets) : deal<1, 1>(stretches, sets);
-        break;
-      case 2:
-        many ? deal<2, kWalkers>(stretches, sets) : deal<2, 1>(stretches, sets);
-        break;
-      default:
-        many ? deal<3, kWalkers>(stretches, sets) : deal<3, 1>(stretches, sets);
-    }
-  }
-
-  static void join(Buckets* sets, std::size_t dealers, const Counts& count,
-                   std::size_t from, std::size_t n, std::size_t walkers,
-                   Stretches& stretches, Node* s) noexcept;
-  static void cut(const Buckets* sets, std::size_t dealers, const Counts& count,
-                  std::size_t from, std::size_t n, std::size_t walkers,
-                  Stretches& stretches) noexcept;
-};
-
-// A list shorter than Radix::kFrom goes to the merge sort. A longer one has
-// its first kProbe pairs of neighbours probed for order: if they are all in
-// order, or all strictly descending, and the rest of the list goes on so, it
-// is left as it is or reversed; if all but one are, it goes to the merge
-// sort, which makes use of runs already in order. The rest are radix sorted.
-inline void List::sort() noexcept {
-  Node* const s = sentinel;
-  if (s == nullptr) {
-    return;
-  }
-  const Node* cell = s->next;
-  for (std::size_t n = 0; n < Radix::kFrom; n += 2) {
-    if (cell == s || cell->next == s) {
-      sort(Less());
-      return;
-    }
-    cell = cell->next->next;
-  }
-  std::size_t descents = 0;
-  cell = s->next;
-  for (std::size_t i = 0; i < Radix::kProbe; ++i) {
-    descents += cell->next->value < cell->value ? 1 : 0;
-    cell = cell->next;
-  }
-  if (descents == 0 || descents == Radix::kProbe) {
-    const bool down = descents != 0;
-    while (cell->next != s && (cell->next->value < cell->value) == down) {
-      cell = cell->next;
-    }
-    if (cell->next == s) {
-      if (down) {
-        reverse();  // strictly descending: no two elements are equal
-      }
-      return;
-    }
-  }
-  if (descents <= 1 || descents + 1 >= Radix::kProbe) {
-    sort(Less());
-  } else {
-    Radix::sort(s);
-  }
-}
-
-inline void List::Radix::sort(Node* s) noexcept {
-  std::size_t counts[kDigits][kBuckets] = {};
-  const auto count = [&counts](const Node* cell) {
-    const value_type value = cell->value;
-    ++counts[0][digit(value, 0)];
-    ++counts[1][digit(value, 1)];
-    ++counts[2][digit(value, 2)];
-    ++counts[3][digit(value, 3)];
-  };
-  // The first pass walks in from both ends at once, which halves the time
-  // its cache misses take: the front walker appends its cells to its
-  // buckets, the back walker puts its own at the front of its buckets, so
-  // that both keep the order of the ring.
-  Buckets sets[kWalkers];
-  sets[0].clear();
-  sets[1].clear();
-  Node* front = s->next;
-  Node* back = s->prev;
-  for (;;) {
-    count(front);
-    Node* const after_front = place<0>(sets[0], front);
-    if (front == back) {
-      break;
-    }
-    front = after_front;
-    Node* const before_back = back->prev;
-    count(back);
-    place_first<0>(sets[1], back);
-    if (front == back) {
-      break;
-    }
-    back = before_back;
-  }
-  const std::size_t n = std::accumulate(std::begin(counts[0]),
-                                        std::end(counts[0]), std::size_t{0});
-  const std::size_t walkers = n >= kWalkersFrom ? kWalkers : 1;
-  for (std::size_t w = 2; w < walkers; ++w) {
-    sets[w].clear();
-  }
-  Stretches stretches = {};
-  join(sets, 2, counts[0], 0, n, walkers, stretches, s);
-  const value_type any = s->next->value;
-  for (int d = 1; d < kDigits; ++d) {
-    if (counts[d][digit(any, d)] != n) {
-      const std::size_t from = d + 1 == kDigits ? kSignDigit : 0;
-      deal(d, walkers, stretches, sets);
-      join(sets, walkers, counts[d], from, n, walkers, stretches, s);
-    }
-  }
-  // The prev links: each cell's for the cell after it, the last one's for
-  // the sentinel.
-  s->next->prev = s;
-  const auto link_prev = [](std::size_t /*w*/, Node* cell) {
-    Node* const following = cell->next;
-    following->prev = cell;
-    return following;
-  };
-  if (walkers > 1) {
-    walk<kWalkers>(stretches, link_prev);
-  } else {
-    walk<1>(stretches, link_prev);
-  }
-}
-
-// Joins the buckets of the first `dealers` walkers after s, digit by digit
-// from digit `from` round, walker after walker within a digit, ends the
-// chain at s, and leaves the buckets empty; cuts the chain into the
-// stretches the walkers of the next pass take.
-inline void List::Radix::join(Buckets* sets, std::size_t dealers,
-                              const Counts& count, std::size_t from,
-                              std::size_t n, std::size_t walkers,
-                              Stretches& stretches, Node* s) noexcept {
-  cut(sets, dealers, count, from, n, walkers, stretches);
-  Node** hole = &s->next;
-  for (std::size_t i = 0; i < kBuckets; ++i) {
-    const std::size_t v = (from + i) % kBuckets;
-    for (std::size_t k = 0; k < dealers; ++k) {
-      Buckets& bucket = sets[k];
-      if (bucket.hole[v] != &bucket.first[v]) {
-        *hole = bucket.first[v];
-        hole = bucket.hole[v];
-        bucket.hole[v] = &bucket.first[v];
-      }
-    }
-  }
-  *hole = s;
-  stretches[0].first = s->next;
-}
-
-// Cuts the chain that join() will make of these buckets at digit
-// boundaries into `walkers` stretches of about n / walkers cells each; the
-// first stretch begins with the chain, which join() sets once it is made.
-inline void List::Radix::cut(const Buckets* sets, std::size_t dealers,
-                             const Counts& count, std::size_t from,
-                             std::size_t n, std::size_t walkers,
-                             Stretches& stretches) noexcept {
-  std::fill(std::begin(stretches), std::end(stretches), Stretch{nullptr, 0});
-  if (walkers == 1) {
-    stretches[0].count = n;
-    return;
-  }
-  std::size_t done = 0;
-  std::size_t w = 0;
-  for (std::size_t i = 0; i < kBuckets; ++i) {
-    const std::size_t v = (from + i) % kBuckets;
-    if (count[v] == 0) {
-      continue;
-    }
-    if (done >= (w + 1) * (n / walkers) && w + 1 < walkers) {
-      ++w;
-      for (std::size_t k = 0; k < dealers; ++k) {
-        if (sets[k].hole[v] != &sets[k].first[v]) {
-          stretches[w].first = sets[k].first[v];
-          break;
-        }
-      }
-    }
-    stretches[w].count += count[v];
-    done += count[v];
-  }
-}
 
 inline void List::print(std::ostream& out) const {
   // Values are formatted into a buffer on the stack, which goes to the

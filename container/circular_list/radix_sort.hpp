@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: MIT
+#ifndef CIRCULAR_LIST_RADIX_SORT_HPP_
+#define CIRCULAR_LIST_RADIX_SORT_HPP_
+
+// The radix sort of List::sort(): a stable sort of the cells of a ring by
+// their 32-bit signed values, which compares no two of them. A cell is
+// anything with a `value` and the pointers `next` and `prev`.
+
+#include <cstddef>  // std::size_t
+#include <cstdint>  // std::int32_t, std::uint32_t
+
+#include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR
+
+#if defined(__GNUC__)
+#define CIRCULAR_LIST_ALWAYS_INLINE [[gnu::always_inline]] inline
+#define CIRCULAR_LIST_NOINLINE [[gnu::noinline]]
+#else
+#define CIRCULAR_LIST_ALWAYS_INLINE inline
+#define CIRCULAR_LIST_NOINLINE
+#endif
+
+namespace circular_list::detail {
+
+// A value has four 8-bit digits, read by shifts whatever the machine's byte
+// order. Each pass deals the cells out by one digit, lowest first, into 256
+// chains, its buckets, and joins the buckets in digit order, which keeps the
+// order of the pass before among cells with the same digit; the top digit,
+// which holds the sign, is joined from bucket 128 round, so that negative
+// values come first. The first pass, which walks in from both ends of the
+// ring, also counts the cells under every digit, so that a later pass is
+// made only where the cells differ in its digit.
+//
+// From kManyFrom cells on, each later pass has kWalkers walkers deal
+// stretches of the chain at once, each into buckets of its own that are
+// joined walker after walker within a digit, so that the cache misses of
+// their walks overlap. A bucket is its first cell and the address of the
+// link its next cell goes into, which makes dealing a cell two stores and
+// no test; the prev links are set in one more walk at the end.
+//
+// Stack: the counts, 8 KB, and kWalkers sets of buckets, 4 KB each: 24 KB.
+template <typename Cell>
+class RadixSort {
+ public:
+  // Sorts the ring of sentinel s, which holds one cell or more; linear in
+  // their number. The caller sends a ring here from kMinCells on, below
+  // which the merge sort takes fewer instructions.
+  static constexpr std::size_t kMinCells = 512;
+
+  static CIRCULAR_LIST_CONSTEXPR void sort(Cell* s) noexcept {
+    RadixSort radix(s);
+    radix.run();
+  }
+
+ private:
+  CIRCULAR_LIST_CONSTEXPR explicit RadixSort(Cell* s) noexcept : s_(s) {}
+
+  // The steps in the order they run. Inlined into sort(), so that the
+  // state is addressed from the stack pointer, which leaves the walkers one
+  // more register.
+  CIRCULAR_LIST_ALWAYS_INLINE CIRCULAR_LIST_CONSTEXPR void run() noexcept {
+    deal_from_both_ends();
+    count_cells();
+    cut(counts_[0], 0, 2);
+    join(0, 2);
+    pass<1>();
+    pass<2>();
+    pass<3>();
+    link_prevs();
+  }
+
+ private:
+  static constexpr std::size_t kWalkers = 4;
+  static constexpr std::size_t kManyFrom = 8192;  // cells, else one walker
+  static constexpr int kDigits = 4;
+  static constexpr std::size_t kBuckets = 256;
+  // The bucket of the top digit joined first: the most negative values.
+  static constexpr std::size_t kFirstSignBucket = 128;
+
+  // The buckets of one walker. Bucket v is empty exactly when hole[v] is
+  // &first[v]; joining the buckets empties them again.
+  struct Buckets {
+    Cell** hole[kBuckets];
+    Cell* first[kBuckets];
+
+    CIRCULAR_LIST_CONSTEXPR void clear() noexcept {
+      for (std::size_t v = 0; v < kBuckets; ++v) {
+        hole[v] = &first[v];
+      }
+    }
+    [[nodiscard]] CIRCULAR_LIST_CONSTEXPR bool holds(
+        std::size_t v) const noexcept {
+      return hole[v] != &first[v];
+    }
+  };
+
+  // The cells a walker takes in a pass: count of them from first on.
+  struct Stretch {
+    Cell* first;
+    std::size_t count;
+  };
+
+  // Digit d of a value; the top one is read as it stands, and joined from
+  // kFirstSignBucket round.
+  static CIRCULAR_LIST_CONSTEXPR std::size_t digit(std::int32_t value,
+                                                   int d) noexcept {
+    const std::size_t key = static_cast<std::uint32_t>(value);
+    return (key >> (8 * d)) & 0xFFU;
+  }
+
+  // Puts cell at the end of its bucket; returns the cell that followed it.
+  template <int kDigit>
+  static CIRCULAR_LIST_CONSTEXPR Cell* place(Buckets& buckets,
+                                             Cell* cell) noexcept {
+    Cell* const following = cell->next;
+    Cell**& hole = buckets.hole[digit(cell->value, kDigit)];
+    *hole = cell;
+    hole = &cell->next;
+    return following;
+  }
+  // Puts cell at the front of its bucket.
+  template <int kDigit>
+  static CIRCULAR_LIST_CONSTEXPR void place_first(Buckets& buckets,
+                                                  Cell* cell) noexcept {
+    const std::size_t v = digit(cell->value, kDigit);
+    Cell**& hole = buckets.hole[v];
+    if (hole == &buckets.first[v]) {
+      hole = &cell->next;
+    } else {
+      cell->next = buckets.first[v];
+    }
+    buckets.first[v] = cell;
+  }
+
+  // The first pass walks in from both ends at once, which halves the time
+  // its cache misses take: the front walker appends its cells to its
+  // buckets, the back walker puts its own at the front of its buckets, so
+  // that both keep the order of the ring. It counts every digit of every
+  // cell.
+  CIRCULAR_LIST_CONSTEXPR void deal_from_both_ends() noexcept {
+    std::size_t(&counts)[kDigits][kBuckets] = counts_;
+    const auto count = [&counts](const Cell* cell) {
+      const std::int32_t value = cell->value;
+      ++counts[0][digit(value, 0)];
+      ++counts[1][digit(value, 1)];
+      ++counts[2][digit(value, 2)];
+      ++counts[3][digit(value, 3)];
+    };
+    Buckets* const sets = sets_;
+    sets[0].clear();
+    sets[1].clear();
+    Cell* front = s_->next;
+    Cell* back = s_->prev;
+    for (;;) {
+      count(front);
+      Cell* const after_front = place<0>(sets[0], front);
+      if (front == back) {
+        break;
+      }
+      front = after_front;
+      Cell* const before_back = back->prev;
+      count(back);
+      place_first<0>(sets[1], back);
+      if (front == back) {
+        break;
+      }
+      back = before_back;
+    }
+  }
+
+  // How many cells there are, and so how many walkers the later passes
+  // take, whose buckets are emptied for them.
+  CIRCULAR_LIST_CONSTEXPR void count_cells() noexcept {
+    std::size_t n = 0;
+    for (const std::size_t under : counts_[0]) {
+      // cppcheck-suppress useStlAlgorithm ; <numeric> for one sum is not
+      // worth what it costs every consumer to compile
+      n += under;
+    }
+    n_ = n;
+    walkers_ = n >= kManyFrom ? kWalkers : 1;
+    for (std::size_t w = 2; w < walkers_; ++w) {
+      sets_[w].clear();
+    }
+  }
+
+  // One pass by digit kDigit, unless every cell has the same one.
+  template <int kDigit>
+  CIRCULAR_LIST_CONSTEXPR void pass() noexcept {
+    static_assert(kDigit > 0 && kDigit < kDigits, "the first pass is apart");
+    const std::size_t(&counts)[kBuckets] = counts_[kDigit];
+    if (counts[digit(s_->next->value, kDigit)] == n_) {
+      return;
+    }
+    const std::size_t from = kDigit + 1 == kDigits ? kFirstSignBucket : 0;
+    if (walkers_ == kWalkers) {
+      deal<kDigit, kWalkers>();
+    } else {
+      deal<kDigit, 1>();
+    }
+    cut(counts, from, walkers_);
+    join(from, walkers_);
+  }
+
+  // Calls step(w, cell) for every cell of each walker's stretch, in order;
+  // a step returns the cell after its own. Each walker first takes what its
+  // stretch has over the shortest one, then all go on in lock step. The
+  // walkers' cells are named variables, not an array, so that they stay in
+  // registers.
+  template <std::size_t kCount, typename Step>
+  CIRCULAR_LIST_CONSTEXPR void walk(Step step) const noexcept {
+    static_assert(kCount == 1 || kCount == kWalkers, "one walker or all");
+    const Stretch* const stretches = stretches_;
+    std::size_t common = stretches[0].count;
+    for (std::size_t w = 1; w < kCount; ++w) {
+      common = stretches[w].count < common ? stretches[w].count : common;
+    }
+    Cell* at[kCount] = {};
+    for (std::size_t w = 0; w < kCount; ++w) {
+      Cell* cell = stretches[w].first;
+      for (std::size_t left = stretches[w].count - common; left != 0; --left) {
+        cell = step(w, cell);
+      }
+      at[w] = cell;
+    }
+    if constexpr (kCount == 1) {
+      Cell* a = at[0];
+      for (std::size_t left = common; left != 0; --left) {
+        a = step(0, a);
+      }
+    } else {
+      Cell* a = at[0];
+      Cell* b = at[1];
+      Cell* c = at[2];
+      Cell* d = at[3];
+      for (std::size_t left = common; left != 0; --left) {
+        a = step(0, a);
+        b = step(1, b);
+        c = step(2, c);
+        d = step(3, d);
+      }
+    }
+  }
+
+  // Each walker deals its stretch into its own buckets.
+  template <int kDigit, std::size_t kCount>
+  CIRCULAR_LIST_NOINLINE CIRCULAR_LIST_CONSTEXPR void deal() noexcept {
+    // The buckets by pointer, not the object by reference: GCC then folds
+    // each walker's offset into its addresses.
+    Buckets* const sets = sets_;
+    walk<kCount>([sets](std::size_t w, Cell* cell) {
+      return place<kDigit>(sets[w], cell);
+    });
+  }
+
+  // Cuts the chain that join() will make of the first `filled` sets of
+  // buckets (two after the first pass, which walks from both ends, else one
+  // a walker), from bucket `from` round, into `walkers_` stretches
+  // of about n / walkers_ cells each, at bucket boundaries. The first
+  // stretch begins where the chain does, which join() sets.
+  CIRCULAR_LIST_CONSTEXPR void cut(const std::size_t (&counts)[kBuckets],
+                                   std::size_t from,
+                                   std::size_t filled) noexcept {
+    Stretch* const stretches = stretches_;
+    for (std::size_t w = 0; w < kWalkers; ++w) {
+      stretches[w] = Stretch{nullptr, 0};
+    }
+    const std::size_t walkers = walkers_;
+    if (walkers == 1) {
+      stretches[0].count = n_;
+      return;
+    }
+    const std::size_t share = n_ / walkers;
+    std::size_t done = 0;
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < kBuckets; ++i) {
+      const std::size_t v = (from + i) % kBuckets;
+      if (counts[v] == 0) {
+        continue;
+      }
+      // A stretch ends before the bucket that would take it further past
+      // its share than it falls short without it; the last walker takes all
+      // that is left, however many cells the last buckets hold.
+      if (w + 1 < walkers && 2 * done + counts[v] > 2 * (w + 1) * share) {
+        ++w;
+        for (std::size_t k = 0; k < filled; ++k) {
+          if (sets_[k].holds(v)) {
+            stretches[w].first = sets_[k].first[v];
+            break;
+          }
+        }
+      }
+      stretches[w].count += counts[v];
+      done += counts[v];
+    }
+  }
+
+  // Joins the first `filled` sets of buckets after the sentinel,
+  // digit by digit from bucket `from` round, walker after walker within a
+  // digit, ends the chain at the sentinel, and leaves the buckets empty.
+  CIRCULAR_LIST_CONSTEXPR void join(std::size_t from,
+                                    std::size_t filled) noexcept {
+    Cell** hole = &s_->next;
+    for (std::size_t i = 0; i < kBuckets; ++i) {
+      const std::size_t v = (from + i) % kBuckets;
+      for (std::size_t k = 0; k < filled; ++k) {
+        Buckets& bucket = sets_[k];
+        if (bucket.holds(v)) {
+          *hole = bucket.first[v];
+          hole = bucket.hole[v];
+          bucket.hole[v] = &bucket.first[v];
+        }
+      }
+    }
+    *hole = s_;
+    stretches_[0].first = s_->next;
+  }
+
+  // The prev links: each cell's for the cell after it, the last one's for
+  // the sentinel.
+  CIRCULAR_LIST_CONSTEXPR void link_prevs() const noexcept {
+    s_->next->prev = s_;
+    const auto link_prev = [](std::size_t /*w*/, Cell* cell) {
+      Cell* const following = cell->next;
+      following->prev = cell;
+      return following;
+    };
+    if (walkers_ == kWalkers) {
+      walk<kWalkers>(link_prev);
+    } else {
+      walk<1>(link_prev);
+    }
+  }
+
+  Cell* s_;
+  std::size_t n_ = 0;
+  std::size_t walkers_ = 1;
+  std::size_t counts_[kDigits][kBuckets] = {};
+  Buckets sets_[kWalkers];
+  Stretch stretches_[kWalkers] = {};
+};
+
+}  // namespace circular_list::detail
+
+#endif  // CIRCULAR_LIST_RADIX_SORT_HPP_

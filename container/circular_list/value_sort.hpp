@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: MIT
+#ifndef CIRCULAR_LIST_VALUE_SORT_HPP_
+#define CIRCULAR_LIST_VALUE_SORT_HPP_
+
+// List::sort(): a stable sort of the cells of a ring by their values that
+// chooses its way by what it finds in the ring: the merge sort for a short
+// one, a walk for one in order or nearly so, the radix sort for the rest. A
+// cell is anything with a `value` and the pointers `next` and `prev`.
+
+#include <cstddef>  // std::size_t
+
+#include "chain.hpp"       // Chain
+#include "config.hpp"      // CIRCULAR_LIST_CONSTEXPR
+#include "merge_sort.hpp"  // merge_sort, merge_runs, Less
+#include "radix_sort.hpp"  // RadixSort
+
+namespace circular_list::detail {
+
+// One walk from the front splits the ring into a run in order, the kept
+// cells, a side chain of the cells that broke it, and the rest, not walked:
+//
+// - Cells that are not ascending from the first one on are taken in
+//   reverse, each run of equal values in its own order, which sorts them
+//   stably: a ring in reverse order needs nothing more.
+// - From there, each cell not less than the last one kept is kept, and
+//   each smaller one goes to the side chain. The walk gives up as soon as
+//   the side chain holds kSlack cells more than a 1 / kShare part of what
+//   was walked, so that values in no order cost a few cells of it.
+//
+// A kept cell equal to a side cell came before it, as did every walked
+// cell before the rest: kept ++ side ++ rest holds equal values in the
+// order the ring held them, and sorting it stably sorts the ring stably.
+// Where the kept run is a quarter of the ring or more, only side ++ rest
+// is sorted (by this same walk once more, or the merge sort where short),
+// and merged into the kept run, kept cells first among equals; else the
+// radix sort sorts it all.
+template <typename Cell>
+class ValueSort {
+ public:
+  static constexpr std::size_t kMinCells = RadixSort<Cell>::kMinCells;
+
+  // Sorts the ring of sentinel s: the merge sort below kMinCells cells,
+  // n - 1 comparisons on a ring in order; from there linear in n.
+  static CIRCULAR_LIST_CONSTEXPR void sort(Cell* s) noexcept {
+    const Cell* cell = s->next;
+    for (std::size_t n = 0; n < kMinCells; n += 2) {
+      if (cell == s || cell->next == s) {
+        if (s->next != s && s->next->next != s) {
+          Less less;
+          merge_sort(s, less);
+        }
+        return;
+      }
+      cell = cell->next->next;
+    }
+    ValueSort(s, true).run();
+  }
+
+ private:
+  static constexpr std::size_t kSlack = 4;
+  static constexpr std::size_t kShare = 16;
+
+  // A ring of kMinCells cells or more; may_merge says whether the kept run
+  // may be merged with the rest sorted apart, or the radix sort must take
+  // everything.
+  CIRCULAR_LIST_CONSTEXPR ValueSort(Cell* s, bool may_merge) noexcept
+      : s_(s), may_merge_(may_merge) {}
+
+  CIRCULAR_LIST_CONSTEXPR void run() noexcept {
+    take_descending();
+    keep_ascending();
+    if (rest_ == s_ && side_.first == nullptr) {
+      return;  // in order now, and the ring whole
+    }
+    if (may_merge_ && (rest_ == s_ || rest_is_short())) {
+      merge_with_rest();
+    } else {
+      radix_sort_all();
+    }
+  }
+
+  // Takes the cells from the first on while none is greater than the one
+  // before it, each in front of the kept run, but each equal to the one
+  // before it after that one, so that equal values keep their order. The
+  // links of both kinds are set as it goes: the ring is whole again after
+  // it.
+  CIRCULAR_LIST_CONSTEXPR void take_descending() noexcept {
+    Cell* const s = s_;
+    Cell* const head = s->next;
+    kept_ = Chain<Cell>{head, head};
+    kept_count_ = 1;
+    Cell* cell = head->next;
+    Cell* tie = head;  // the last cell of the kept run's first value
+    while (cell != s && !(kept_.first->value < cell->value)) {
+      Cell* const following = cell->next;
+      if (cell->value < kept_.first->value) {
+        cell->next = kept_.first;
+        kept_.first->prev = cell;
+        kept_.first = cell;
+      } else {
+        if (tie == kept_.last) {
+          kept_.last = cell;
+        } else {
+          cell->next = tie->next;
+          tie->next->prev = cell;
+        }
+        tie->next = cell;
+        cell->prev = tie;
+      }
+      tie = cell;
+      ++kept_count_;
+      cell = following;
+    }
+    s->next = kept_.first;
+    kept_.first->prev = s;
+    kept_.last->next = cell;
+    cell->prev = kept_.last;
+  }
+
+  // Walks on from the kept run: keeps each cell not less than the last one
+  // kept, unlinking each smaller one into the side chain, until the ring
+  // ends or the side chain is too long. Leaves the last kept cell linked to
+  // the first cell not walked.
+  CIRCULAR_LIST_CONSTEXPR void keep_ascending() noexcept {
+    Cell* const s = s_;
+    Cell* last = kept_.last;
+    std::size_t kept = kept_count_;
+    std::size_t aside = 0;
+    for (Cell* cell = last->next; cell != s; cell = last->next) {
+      if (cell->value < last->value) {
+        last->next = cell->next;
+        side_.append(cell);
+        ++aside;
+        if (aside > kSlack && kShare * (aside - kSlack) > kept + aside) {
+          break;
+        }
+      } else {
+        last = cell;
+        ++kept;
+      }
+    }
+    kept_.last = last;
+    rest_ = last->next;
+    kept_count_ = kept;
+    side_count_ = aside;
+  }
+
+  // Whether the cells not walked number no more than three times the kept
+  // ones, which then make a quarter of the ring or more; counts them if so.
+  // The walk is cut short there, and made at all only for a kept run that
+  // could make a quarter of kMinCells.
+  CIRCULAR_LIST_CONSTEXPR bool rest_is_short() noexcept {
+    if (4 * kept_count_ < kMinCells) {
+      return false;
+    }
+    const std::size_t most = 3 * kept_count_;
+    std::size_t count = 0;
+    for (const Cell* cell = rest_; cell != s_; cell = cell->next) {
+      if (++count > most) {
+        return false;
+      }
+    }
+    rest_count_ = count;
+    return true;
+  }
+
+  // Sets the prev links of the chain from `from` on, which follows the cell
+  // `before`, up to the cell stop, whose prev link is set too.
+  static CIRCULAR_LIST_CONSTEXPR void link_prevs(Cell* before, Cell* from,
+                                                 Cell* stop) noexcept {
+    for (Cell* cell = from; cell != stop; cell = cell->next) {
+      cell->prev = before;
+      before = cell;
+    }
+    stop->prev = before;
+  }
+
+  // Relinks the ring as kept ++ side ++ rest and radix sorts it.
+  CIRCULAR_LIST_CONSTEXPR void radix_sort_all() noexcept {
+    if (side_.first != nullptr) {
+      kept_.last->next = side_.first;
+      side_.last->next = rest_;
+    }
+    link_prevs(s_, kept_.first, rest_);
+    RadixSort<Cell>::sort(s_);
+  }
+
+  // Sorts side ++ rest in a ring of its own, around a sentinel on the
+  // stack, and merges it into the kept run.
+  CIRCULAR_LIST_CONSTEXPR void merge_with_rest() noexcept {
+    Cell aside{};
+    const bool walked_all = rest_ == s_;
+    Cell* const after_side = walked_all ? &aside : rest_;
+    Cell* const last = walked_all ? side_.last : s_->prev;
+    side_.last->next = after_side;
+    last->next = &aside;
+    aside.next = side_.first;
+    aside.prev = last;
+    link_prevs(&aside, side_.first, after_side);
+    if (side_count_ + rest_count_ < kMinCells) {
+      Less less;
+      if (aside.next->next != &aside) {
+        merge_sort(&aside, less);
+      }
+    } else {
+      ValueSort(&aside, false).run();
+    }
+    Chain<Cell> sorted{aside.next, aside.prev};
+    Chain<Cell> kept = kept_;
+    Less less;
+    merge_runs<true>(kept, sorted, less, s_);
+  }
+
+  Cell* s_;
+  bool may_merge_;
+  Chain<Cell> kept_;
+  Chain<Cell> side_;
+  Cell* rest_ = nullptr;  // the first cell not walked, or the sentinel
+  std::size_t kept_count_ = 0;
+  std::size_t side_count_ = 0;
+  std::size_t rest_count_ = 0;
+};
+
+}  // namespace circular_list::detail
+
+#endif  // CIRCULAR_LIST_VALUE_SORT_HPP_

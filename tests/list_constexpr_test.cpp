@@ -1,0 +1,385 @@
+// SPDX-License-Identifier: MIT
+// List in constant expressions (C++20). Scripts of operations run against
+// a std::vector holding what the list should hold, and each is evaluated
+// twice: in a static_assert, where the compiler refuses any undefined
+// behaviour (a read of a released cell or of an unset field, a cell that is
+// never released), and at run time, under the sanitizers and valgrind.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include <circular_list/list.hpp>
+
+namespace {
+
+using circular_list::List;
+using Values = std::vector<std::int32_t>;
+
+// Whether list holds exactly `expected`, walked forward by next and back
+// by prev, so that a wrong link of either kind shows.
+constexpr bool Holds(const List& list, const Values& expected) {
+  auto want = expected.begin();
+  for (auto it = list.begin(); it != list.end(); ++it, ++want) {
+    if (want == expected.end() || *it != *want) {
+      return false;
+    }
+  }
+  if (want != expected.end()) {
+    return false;
+  }
+  auto back = expected.rbegin();
+  for (auto it = list.rbegin(); it != list.rend(); ++it, ++back) {
+    if (*it != *back) {
+      return false;
+    }
+  }
+  return list.empty() == expected.empty() &&
+         (expected.empty() ||
+          (list.front() == expected.front() && list.back() == expected.back()));
+}
+
+// A small generator that runs in constant expressions.
+class Random {
+ public:
+  constexpr explicit Random(std::uint32_t seed) : state_(seed | 1U) {}
+  // A number in [0, bound).
+  constexpr std::size_t below(std::size_t bound) {
+    state_ ^= state_ << 13U;
+    state_ ^= state_ >> 17U;
+    state_ ^= state_ << 5U;
+    return state_ % bound;
+  }
+  constexpr std::int32_t value() {
+    return static_cast<std::int32_t>(below(9)) - 4;  // few, so that some tie
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+constexpr auto At(List& list, std::size_t i) {
+  return std::next(list.begin(), static_cast<std::ptrdiff_t>(i));
+}
+constexpr auto At(Values& values, std::size_t i) {
+  return values.begin() + static_cast<std::ptrdiff_t>(i);
+}
+
+struct ByMagnitude {
+  constexpr bool operator()(std::int32_t a, std::int32_t b) const {
+    return (a < 0 ? -a : a) < (b < 0 ? -b : b);
+  }
+};
+
+// The model's stable sort: a bottom-up merge sort, so that long lists stay
+// within the compilers' budgets for a constant expression.
+template <typename Less>
+constexpr void StableSort(Values& values, Less less) {
+  const std::size_t n = values.size();
+  Values merged(n, 0);
+  for (std::size_t width = 1; width < n; width *= 2) {
+    for (std::size_t low = 0; low < n; low += 2 * width) {
+      const std::size_t mid = std::min(low + width, n);
+      const std::size_t high = std::min(low + 2 * width, n);
+      std::size_t i = low;
+      std::size_t j = mid;
+      for (std::size_t k = low; k < high; ++k) {
+        merged[k] = j < high && (i == mid || less(values[j], values[i]))
+                        ? values[j++]
+                        : values[i++];
+      }
+    }
+    values.swap(merged);
+  }
+}
+
+// The model's merge of sorted `from` into sorted `into`, into's first among
+// equals.
+template <typename Less>
+constexpr void Merge(Values& into, Values& from, Less less) {
+  Values merged;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < into.size() || j < from.size()) {
+    if (j < from.size() && (i == into.size() || less(from[j], into[i]))) {
+      merged.push_back(from[j++]);
+    } else {
+      merged.push_back(into[i++]);
+    }
+  }
+  into = merged;
+  from.clear();
+}
+
+// Runs `steps` operations drawn from seed on two lists and their models;
+// true when every step leaves each list holding what its model holds.
+constexpr bool Script(std::uint32_t seed, int steps) {
+  Random random(seed);
+  List lists[2];
+  Values models[2];
+  for (int step = 0; step < steps; ++step) {
+    const std::size_t k = random.below(2);
+    List& l = lists[k];
+    Values& m = models[k];
+    List& other = lists[1 - k];
+    Values& other_model = models[1 - k];
+    const std::size_t n = m.size();
+    const std::size_t i = random.below(n + 1);
+    const std::int32_t v = random.value();
+    switch (random.below(24)) {
+      case 0:
+        l.push_back(v);
+        m.push_back(v);
+        break;
+      case 1:
+        l.push_front(v);
+        m.insert(m.begin(), v);
+        break;
+      case 2:
+        l.emplace_back(v);
+        l.emplace_front(v);
+        m.push_back(v);
+        m.insert(m.begin(), v);
+        break;
+      case 3:
+        if (n != 0) {
+          l.pop_back();
+          l.pop_front();
+          m.pop_back();
+          if (!m.empty()) {
+            m.erase(m.begin());
+          }
+        }
+        break;
+      case 4:
+        l.insert(At(l, i), 2, v);
+        m.insert(At(m, i), 2, v);
+        break;
+      case 5: {
+        const Values source = {v, 1, v};
+        l.insert(At(l, i), source.begin(), source.end());
+        l.insert(l.begin(), {7});
+        m.insert(At(m, i), source.begin(), source.end());
+        m.insert(m.begin(), 7);
+        break;
+      }
+      case 6: {
+        const Values source = {v, -v};
+        l.insert_range(At(l, i), source);
+        l.append_range(source);
+        l.prepend_range(source);
+        m.insert(At(m, i), source.begin(), source.end());
+        m.insert(m.end(), source.begin(), source.end());
+        m.insert(m.begin(), source.begin(), source.end());
+        break;
+      }
+      case 7:
+        if (i < n) {
+          l.erase(At(l, i));
+          m.erase(At(m, i));
+        }
+        break;
+      case 8: {
+        const std::size_t j = i + random.below(n - i + 1);
+        l.erase(At(l, i), At(l, j));
+        m.erase(At(m, i), At(m, j));
+        break;
+      }
+      case 9:
+        l.resize(i + 1, v);
+        m.resize(i + 1, v);
+        l.resize(i);
+        m.resize(i);
+        break;
+      case 10:
+        l.swap(other);
+        swap(l, other);
+        swap(other, l);
+        std::swap(m, other_model);
+        break;
+      case 11: {
+        // All of other, one element of it, or a range of it.
+        const std::size_t on = other_model.size();
+        const std::size_t from = random.below(on + 1);
+        const std::size_t to = from + random.below(on - from + 1);
+        if (v < -1) {
+          l.splice(At(l, i), other);
+          m.insert(At(m, i), other_model.begin(), other_model.end());
+          other_model.clear();
+        } else if (v < 2 && from < on) {
+          l.splice(At(l, i), other, At(other, from));
+          m.insert(At(m, i), other_model[from]);
+          other_model.erase(At(other_model, from));
+        } else {
+          l.splice(At(l, i), std::move(other), At(other, from), At(other, to));
+          m.insert(At(m, i), At(other_model, from), At(other_model, to));
+          other_model.erase(At(other_model, from), At(other_model, to));
+        }
+        break;
+      }
+      case 12: {
+        // A range of this list to its front, or to its end.
+        const std::size_t from = random.below(n + 1);
+        const std::size_t to = from + random.below(n - from + 1);
+        const bool to_front = from > 0;
+        l.splice(to_front ? l.begin() : l.end(), l, At(l, from), At(l, to));
+        const Values moved(At(m, from), At(m, to));
+        m.erase(At(m, from), At(m, to));
+        m.insert(to_front ? m.begin() : m.end(), moved.begin(), moved.end());
+        break;
+      }
+      case 13:
+        l.remove(v);
+        std::erase(m, v);
+        break;
+      case 14:
+        erase_if(l, [v](std::int32_t x) { return x > v; });
+        std::erase_if(m, [v](std::int32_t x) { return x > v; });
+        break;
+      case 15: {
+        const auto kept = std::unique(m.begin(), m.end());
+        const auto removed = static_cast<List::size_type>(m.end() - kept);
+        m.erase(kept, m.end());
+        if (l.unique() != removed) {
+          return false;
+        }
+        break;
+      }
+      case 16: {
+        l.sort();
+        other.sort();
+        StableSort(m, [](std::int32_t a, std::int32_t b) { return a < b; });
+        StableSort(other_model,
+                   [](std::int32_t a, std::int32_t b) { return a < b; });
+        l.merge(other);
+        Merge(m, other_model,
+              [](std::int32_t a, std::int32_t b) { return a < b; });
+        break;
+      }
+      case 17:
+        l.sort(ByMagnitude());
+        other.sort(ByMagnitude());
+        StableSort(m, ByMagnitude());
+        StableSort(other_model, ByMagnitude());
+        l.merge(std::move(other), ByMagnitude());
+        Merge(m, other_model, ByMagnitude());
+        break;
+      case 18:
+        l.reverse();
+        m = Values(m.rbegin(), m.rend());
+        break;
+      case 19:
+        l.assign(i, v);
+        m.assign(i, v);
+        break;
+      case 20:
+        l.assign(other.begin(), other.end());
+        l = {v, v};
+        l.assign({1, v});
+        l.assign_range(other_model);
+        m = other_model;
+        break;
+      case 21:
+        l = other;
+        m = other_model;
+        break;
+      case 22: {
+        List taken(std::move(l));
+        l = std::move(taken);
+        List copy(l);
+        if (copy != l || (copy < l) || !(copy <= l) ||
+            (copy <=> l) != std::strong_ordering::equal) {
+          return false;
+        }
+        copy.push_back(v);
+        if (!(l < copy) || (l <=> copy) != std::strong_ordering::less) {
+          return false;
+        }
+        break;
+      }
+      case 23: {
+        const List made[] = {List(i), List(i, v), List(m.begin(), m.end()),
+                             List({v, 2})};
+        const Values expected[] = {Values(i, 0), Values(i, v), m, Values{v, 2}};
+        for (std::size_t c = 0; c < 4; ++c) {
+          if (!Holds(made[c], expected[c])) {
+            return false;
+          }
+        }
+        break;
+      }
+      default:
+        return false;
+    }
+    if (!Holds(lists[0], models[0]) || !Holds(lists[1], models[1])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+static_assert(Script(1, 300));
+static_assert(Script(2, 300));
+static_assert(Script(3, 300));
+
+// sort() on both of its paths: a list long enough for the radix sort, in
+// every order the choice of path looks at, against the model's stable
+// sort. Values spread over every byte, negative ones included.
+constexpr bool SortsLongLists(std::size_t n) {
+  Random random(static_cast<std::uint32_t>(n));
+  for (int shape = 0; shape < 4; ++shape) {
+    Values values;
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto spread = static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(random.below(1U << 16U)) * 40503U);
+      switch (shape) {
+        case 0:  // random
+          values.push_back(spread);
+          break;
+        case 1:  // in order
+          values.push_back(static_cast<std::int32_t>(i));
+          break;
+        case 2:  // strictly descending
+          values.push_back(-static_cast<std::int32_t>(i));
+          break;
+        case 3:  // in order but for a random tail
+          values.push_back(i + 40 < n ? static_cast<std::int32_t>(i) : spread);
+          break;
+        default:
+          return false;
+      }
+    }
+    List list(values.begin(), values.end());
+    list.sort();
+    StableSort(values, [](std::int32_t a, std::int32_t b) { return a < b; });
+    if (!Holds(list, values)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+static_assert(SortsLongLists(100));
+static_assert(SortsLongLists(600));
+
+TEST(ListConstexprTest, ScriptsHoldAtRunTimeToo) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    EXPECT_TRUE(Script(seed, 300));
+  }
+}
+
+TEST(ListConstexprTest, LongSortsHoldAtRunTimeToo) {
+  for (const std::size_t n : {0U, 1U, 2U, 511U, 512U, 600U, 1031U}) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(SortsLongLists(n));
+  }
+}
+
+}  // namespace

@@ -292,13 +292,24 @@ constexpr bool Script(std::uint32_t seed, int steps) {
       case 22: {
         List taken(std::move(l));
         l = std::move(taken);
+        // Each comparison of a copy, then of a list one element longer:
+        // ==, !=, <, <=, >, >=.
         List copy(l);
-        if (copy != l || (copy < l) || !(copy <= l) ||
-            (copy <=> l) != std::strong_ordering::equal) {
-          return false;
-        }
+        const bool equal[] = {copy == l, copy != l, copy<l, copy <= l, copy> l,
+                              copy >= l};
+        const bool want_equal[] = {true, false, false, true, false, true};
+        const std::strong_ordering same = copy <=> l;
         copy.push_back(v);
-        if (!(l < copy) || (l <=> copy) != std::strong_ordering::less) {
+        const bool less[] = {l == copy, l != copy, l<copy, l <= copy, l> copy,
+                             l >= copy};
+        const bool want_less[] = {false, true, true, true, false, false};
+        for (std::size_t c = 0; c < 6; ++c) {
+          if (equal[c] != want_equal[c] || less[c] != want_less[c]) {
+            return false;
+          }
+        }
+        if (same != std::strong_ordering::equal ||
+            (l <=> copy) != std::strong_ordering::less) {
           return false;
         }
         break;

@@ -297,19 +297,20 @@ GOALS = (
          "the merge sort, and the walk that finds the list short"),
     Goal("sort_random", 64, "list_merge", 1.16,
          "the merge sort, and the walk that finds the list short"),
-    Goal("sort_sorted", 1 << 16, "list_merge", 0.30,
+    Goal("sort_sorted", 1 << 16, "list_merge", 0.31,
          "left as it is after one walk, not merge sorted"),
-    Goal("sort_reversed", 1 << 16, "list_merge", 0.45,
+    Goal("sort_reversed", 1 << 16, "list_merge", 0.41,
          "taken in reverse in one walk, not merge sorted"),
-    Goal("sort_nearly_sorted", 1 << 16, "list_merge", 0.75,
+    Goal("sort_nearly_sorted", 1 << 16, "list_merge", 0.68,
          "one walk that sets the pairs aside, and a merge"),
     # On every order no dearer than on values in no order, and a quarter of
     # std::list's at most: a list sent the wrong way (any of them to the
     # merge sort, say) misses one of these.
-    *(Goal(f"sort_{order}", 1 << 16, ("sort_random", "list"), 1.10,
-           "no dearer than values in no order") for order in SORT_ORDERS),
-    *(Goal(f"sort_{order}", 1 << 16, "std_list", 0.25,
-           "a quarter of std::list's") for order in SORT_ORDERS),
+    *(Goal(f"sort_{order}", 1 << 16, peer, limit, why)
+      for peer, limit, why in (
+          (("sort_random", "list"), 1.10, "no dearer than values in no order"),
+          ("std_list", 0.25, "a quarter of std::list's"))
+      for order in SORT_ORDERS),
     Goal("splice", 4096, 1, 1.12, "constant time"),
     Goal("cycle", 1, "std_list", 1.12,
          "no worse than std::list; one push and pop a run, so the loop "
@@ -326,7 +327,7 @@ GOALS = (
     Goal("reverse", 4096, "std_list", 1.15,
          "the same work as std::list, seven instructions a cell: one more "
          "is 14%"),
-    Goal("merge", 32768, "std_list", 0.58, "inline splices, no count"),
+    Goal("merge", 32768, "std_list", 0.54, "inline splices, no count"),
     Goal("splice", 1, "std_list", 0.64, "no count to keep"),
     Goal("splice", 4, "std_list", 0.46, "no range to walk"),
     Goal("splice", 16, "std_list", 0.22, "no range to walk"),

@@ -13,11 +13,17 @@
 #define CIRCULAR_LIST_CONSTEXPR
 #endif
 
-// Marks a function that runs rarely, so that it is kept out of line.
+// Marks a function that runs rarely, so that it is kept out of line; and,
+// for the radix sort, where inlining decides how its loops are laid out,
+// a function always inlined and one never inlined.
 #if defined(__GNUC__)
 #define CIRCULAR_LIST_COLD [[gnu::cold, gnu::noinline]]
+#define CIRCULAR_LIST_ALWAYS_INLINE [[gnu::always_inline]] inline
+#define CIRCULAR_LIST_NOINLINE [[gnu::noinline]]
 #else
 #define CIRCULAR_LIST_COLD
+#define CIRCULAR_LIST_ALWAYS_INLINE inline
+#define CIRCULAR_LIST_NOINLINE
 #endif
 
 // Precondition checks. CIRCULAR_LIST_HARDENED=1 turns them on and

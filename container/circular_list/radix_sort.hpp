@@ -9,15 +9,7 @@
 #include <cstddef>  // std::size_t
 #include <cstdint>  // std::int32_t, std::uint32_t
 
-#include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR
-
-#if defined(__GNUC__)
-#define CIRCULAR_LIST_ALWAYS_INLINE [[gnu::always_inline]] inline
-#define CIRCULAR_LIST_NOINLINE [[gnu::noinline]]
-#else
-#define CIRCULAR_LIST_ALWAYS_INLINE inline
-#define CIRCULAR_LIST_NOINLINE
-#endif
+#include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR, CIRCULAR_LIST_NOINLINE
 
 namespace circular_list::detail {
 

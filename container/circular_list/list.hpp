@@ -218,10 +218,11 @@ class List {
   }
 
   // Allocates one cell for each value of [first, last), chained in order
-  // with their prev links set, but the first one's, which linking the chain
-  // in sets. On failure it releases what it made. The chain is built after
-  // a cell on the stack, so that every cell is appended after another one;
-  // as the newest cell's next is null, the clean-up needs only that cell.
+  // with their prev links set; the first one's points at the stack cell the
+  // chain was built after until linking the chain in sets it. On failure it
+  // releases what it made. The chain is built after a cell on the stack, so
+  // that every cell is appended after another one; as the newest cell's next is
+  // null, the clean-up needs only that cell.
   template <typename It, typename Sent>
   CIRCULAR_LIST_CONSTEXPR static Chain make_chain(It first, Sent last) {
     Node head{0, nullptr, nullptr};
@@ -481,8 +482,9 @@ class List {
   CIRCULAR_LIST_CONSTEXPR reference emplace_front(Args&&... args) {
     return *emplace(begin(), std::forward<Args>(args)...);
   }
-  // Not emplace(end()), whose test for a list without a ring every
-  // push_back() would pay for: the "cycle" row of the benchmarks.
+  // Not emplace(end()), and the sentinel read again after the allocation
+  // rather than kept across it: both of the others cost more instructions
+  // in the "cycle" and "life" rows of the benchmarks.
   template <typename... Args>
   CIRCULAR_LIST_CONSTEXPR reference emplace_back(Args&&... args) {
     Node* const last = ensure_ring()->prev;
@@ -708,8 +710,8 @@ class List {
   }
 
   // Sorts the list stably, by < or by comp, relinking its cells; neither
-  // allocates or copies a value, and both use at most 32 KB of stack a
-  // frame.
+  // allocates or copies a value. sort() takes about 25 KB of stack (the
+  // radix sort's counts and buckets), sort(comp) about 1 KB.
   //
   // sort() compares values only to find what order the list is in already
   // and to merge a long run in order with the rest, and sorts what is not

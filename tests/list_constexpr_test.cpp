@@ -104,15 +104,8 @@ constexpr void StableSort(Values& values, Less less) {
 template <typename Less>
 constexpr void Merge(Values& into, Values& from, Less less) {
   Values merged;
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < into.size() || j < from.size()) {
-    if (j < from.size() && (i == into.size() || less(from[j], into[i]))) {
-      merged.push_back(from[j++]);
-    } else {
-      merged.push_back(into[i++]);
-    }
-  }
+  std::merge(into.begin(), into.end(), from.begin(), from.end(),
+             std::back_inserter(merged), less);
   into = merged;
   from.clear();
 }
@@ -272,7 +265,7 @@ constexpr bool Script(std::uint32_t seed, int steps) {
         break;
       case 18:
         l.reverse();
-        m = Values(m.rbegin(), m.rend());
+        std::reverse(m.begin(), m.end());
         break;
       case 19:
         l.assign(i, v);
@@ -339,12 +332,15 @@ static_assert(Script(1, 300));
 static_assert(Script(2, 300));
 static_assert(Script(3, 300));
 
-// sort() on both of its paths: a list long enough for the radix sort, in
-// every order the choice of path looks at, against the model's stable
-// sort. Values spread over every byte, negative ones included.
+// sort() down each of its ways, against the model's stable sort: the merge
+// sort below 512 cells; from there, in no order the radix sort, in order
+// left as it is, descending (with ties or not) taken in reverse, and a long
+// run in order with the rest sorted apart and merged in, the rest going the
+// same ways once more where it is long (rising, then falling). Values in
+// no order spread over every byte, negative ones included.
 constexpr bool SortsLongLists(std::size_t n) {
   Random random(static_cast<std::uint32_t>(n));
-  for (int shape = 0; shape < 4; ++shape) {
+  for (int shape = 0; shape < 7; ++shape) {
     Values values;
     for (std::size_t i = 0; i < n; ++i) {
       const auto spread = static_cast<std::int32_t>(
@@ -362,6 +358,15 @@ constexpr bool SortsLongLists(std::size_t n) {
         case 3:  // in order but for a random tail
           values.push_back(i + 40 < n ? static_cast<std::int32_t>(i) : spread);
           break;
+        case 4:  // descending with ties
+          values.push_back(-static_cast<std::int32_t>(i / 3));
+          break;
+        case 5:  // the first half in order, then no order
+          values.push_back(2 * i < n ? static_cast<std::int32_t>(i) : spread);
+          break;
+        case 6:  // rising, then falling
+          values.push_back(static_cast<std::int32_t>(2 * i < n ? i : n - i));
+          break;
         default:
           return false;
       }
@@ -378,6 +383,7 @@ constexpr bool SortsLongLists(std::size_t n) {
 
 static_assert(SortsLongLists(100));
 static_assert(SortsLongLists(600));
+static_assert(SortsLongLists(1200));
 
 TEST(ListConstexprTest, ScriptsHoldAtRunTimeToo) {
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
@@ -387,7 +393,7 @@ TEST(ListConstexprTest, ScriptsHoldAtRunTimeToo) {
 }
 
 TEST(ListConstexprTest, LongSortsHoldAtRunTimeToo) {
-  for (const std::size_t n : {0U, 1U, 2U, 511U, 512U, 600U, 1031U}) {
+  for (const std::size_t n : {0U, 1U, 2U, 511U, 512U, 600U, 1031U, 1200U}) {
     SCOPED_TRACE(n);
     EXPECT_TRUE(SortsLongLists(n));
   }

@@ -59,24 +59,32 @@ class Guard {
   bool armed_ = true;
 };
 
+// Sets the prev link of every cell from `from` on, following next, to the
+// cell before it, `before` for the first; and stop's, which ends the walk,
+// to the last cell walked.
+template <typename Cell>
+CIRCULAR_LIST_CONSTEXPR void link_prevs(Cell* before, Cell* from,
+                                        Cell* stop) noexcept {
+  for (Cell* cell = from; cell != stop; cell = cell->next) {
+    cell->prev = before;
+    before = cell;
+  }
+  stop->prev = before;
+}
+
 // Links the cells of `rest`, after the cell `before`, into the ring of
 // sentinel s as its last cells, setting every prev link on the way.
 template <typename Cell>
 CIRCULAR_LIST_CONSTEXPR void close_ring(Cell* s, Cell* before,
                                         const Chain<Cell>& rest) noexcept {
-  Cell* cell = before;
-  if (rest.first != nullptr) {
-    before->next = rest.first;
-    for (cell = rest.first;; cell = cell->next) {
-      cell->prev = before;
-      before = cell;
-      if (cell == rest.last) {
-        break;
-      }
-    }
+  if (rest.first == nullptr) {
+    before->next = s;
+    s->prev = before;
+    return;
   }
-  cell->next = s;
-  s->prev = cell;
+  before->next = rest.first;
+  rest.last->next = s;
+  link_prevs(before, rest.first, s);
 }
 
 }  // namespace circular_list::detail

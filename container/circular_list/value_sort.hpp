@@ -164,17 +164,6 @@ class ValueSort {
     return true;
   }
 
-  // Sets the prev links of the chain from `from` on, which follows the cell
-  // `before`, up to the cell stop, whose prev link is set too.
-  static CIRCULAR_LIST_CONSTEXPR void link_prevs(Cell* before, Cell* from,
-                                                 Cell* stop) noexcept {
-    for (Cell* cell = from; cell != stop; cell = cell->next) {
-      cell->prev = before;
-      before = cell;
-    }
-    stop->prev = before;
-  }
-
   // Relinks the ring as kept ++ side ++ rest and radix sorts it.
   CIRCULAR_LIST_CONSTEXPR void radix_sort_all() noexcept {
     if (side_.first != nullptr) {

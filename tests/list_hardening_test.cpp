@@ -4,20 +4,31 @@
 // assertions of a debug build, by _GLIBCXX_ASSERTIONS or by
 // CIRCULAR_LIST_HARDENED=1 in an optimised -DNDEBUG build, and with checks
 // off, in a plain optimised build or by CIRCULAR_LIST_HARDENED=0. The build
-// says which it expects as EXPECT_CHECKS.
+// says which it expects as EXPECT_CHECKS: 1 on, 0 off, or, for the plain
+// optimised build, AS_THE_STANDARD_LIBRARY: on exactly where the standard
+// library's own assertions are. That is nowhere unless the standard library
+// turns them on by itself, as libstdc++'s debug mode (_GLIBCXX_DEBUG) does.
 
 #include <gtest/gtest.h>
 
+#include <csignal>  // SIGABRT
 #include <type_traits>
 #include <utility>
 
 #include "list_probe.hpp"
 #include <circular_list/list.hpp>
 
+#define AS_THE_STANDARD_LIBRARY 2
 #if !defined(EXPECT_CHECKS)
-#error "build this test with EXPECT_CHECKS=0 or EXPECT_CHECKS=1"
+#error "build this test with EXPECT_CHECKS=0, 1 or AS_THE_STANDARD_LIBRARY"
+#elif EXPECT_CHECKS != AS_THE_STANDARD_LIBRARY
+#define CHECKS_EXPECTED EXPECT_CHECKS
+#elif defined(_GLIBCXX_ASSERTIONS)
+#define CHECKS_EXPECTED 1
+#else
+#define CHECKS_EXPECTED 0
 #endif
-static_assert(CIRCULAR_LIST_HARDENED == EXPECT_CHECKS,
+static_assert(CIRCULAR_LIST_HARDENED == CHECKS_EXPECTED,
               "the build checks preconditions where it says it does");
 
 namespace {
@@ -25,7 +36,7 @@ namespace {
 using circular_list::List;
 using circular_list::ListProbe;
 
-constexpr bool kChecks = EXPECT_CHECKS != 0;
+constexpr bool kChecks = CHECKS_EXPECTED != 0;
 
 // A failed check makes a constant expression non-constant.
 template <auto kFunction>
@@ -47,9 +58,15 @@ TEST(ListHardeningTest, ACheckEvaluatesItsConditionOnlyWhereChecksAreOn) {
   EXPECT_EQ(evaluated, kChecks ? 1 : 0);
 }
 
-// One line on standard error names the precondition, then the program
-// stops. A list may be empty with a ring (new, or emptied) or without one
-// (moved from).
+// A failed check aborts the program, and the first line on standard error,
+// whole, names the precondition (an emulator may add lines of its own after
+// the abort). `what` is the name as a regular expression.
+#define EXPECT_STOPS(statement, what)                      \
+  EXPECT_EXIT(statement, testing::KilledBySignal(SIGABRT), \
+              "^circular_list: precondition failed: " what "\n")
+
+// A list may be empty with a ring (new, or emptied) or without one (moved
+// from).
 TEST(ListHardeningDeathTest, FrontAndBackOfAnEmptyListStopTheProgram) {
   if (!kChecks) {
     GTEST_SKIP() << "checks are off";
@@ -62,12 +79,10 @@ TEST(ListHardeningDeathTest, FrontAndBackOfAnEmptyListStopTheProgram) {
   // NOLINTNEXTLINE(bugprone-use-after-move): a moved-from list is empty.
   for (List* list : {&fresh, &emptied, &moved}) {
     const List& view = *list;
-    EXPECT_DEATH((void)list->front(),
-                 "^circular_list: precondition failed: front\\(\\) of an "
-                 "empty List\n$");
-    EXPECT_DEATH((void)view.front(), "front\\(\\) of an empty List");
-    EXPECT_DEATH((void)list->back(), "back\\(\\) of an empty List");
-    EXPECT_DEATH((void)view.back(), "back\\(\\) of an empty List");
+    EXPECT_STOPS((void)list->front(), "front\\(\\) of an empty List");
+    EXPECT_STOPS((void)view.front(), "front\\(\\) of an empty List");
+    EXPECT_STOPS((void)list->back(), "back\\(\\) of an empty List");
+    EXPECT_STOPS((void)view.back(), "back\\(\\) of an empty List");
   }
   EXPECT_EQ(ListProbe::ring_error(taken, {6}), "");
 }
@@ -77,19 +92,18 @@ TEST(ListHardeningDeathTest, PositionsAndSplicesAreCheckedWhereChecksAreOn) {
     GTEST_SKIP() << "checks are off";
   }
   List list{1, 2};
-  EXPECT_DEATH(list.erase(list.end()),
-               "^circular_list: precondition failed: erase\\(end\\(\\)\\) of "
-               "a List\n$");
-  EXPECT_DEATH(list.erase(List::const_iterator()), "erase\\(end\\(\\)\\)");
-  EXPECT_DEATH(list.splice(list.begin(), list),
-               "^circular_list: precondition failed: splice\\(\\) of a List "
-               "into itself\n$");
-  EXPECT_DEATH(list.insert(List::const_iterator(), 3),
-               "^circular_list: precondition failed: an iterator that belongs "
-               "to no List\n$");
-  EXPECT_DEATH(list.emplace(List::const_iterator(), 3), "belongs to no List");
   List other{3};
-  EXPECT_DEATH(list.splice(List::const_iterator(), other), "belongs to no");
+  EXPECT_STOPS(list.erase(list.end()), "erase\\(end\\(\\)\\) of a List");
+  EXPECT_STOPS(list.erase(List::const_iterator()),
+               "erase\\(end\\(\\)\\) of a List");
+  EXPECT_STOPS(list.splice(list.begin(), list),
+               "splice\\(\\) of a List into itself");
+  EXPECT_STOPS(list.insert(List::const_iterator(), 3),
+               "an iterator that belongs to no List");
+  EXPECT_STOPS(list.emplace(List::const_iterator(), 3),
+               "an iterator that belongs to no List");
+  EXPECT_STOPS(list.splice(List::const_iterator(), other),
+               "an iterator that belongs to no List");
   EXPECT_EQ(ListProbe::ring_error(list, {1, 2}), "");
   EXPECT_EQ(ListProbe::ring_error(other, {3}), "");
 }

@@ -1,24 +1,28 @@
 # SPDX-License-Identifier: MIT
-# Whether CIRCULAR_LIST_LLDB can run Python, and with which PYTHONPATH.
+# Whether CIRCULAR_LIST_LLDB can run Python, and with which PYTHONPATH, asked
+# of run.py (`run`, as the tests start it: the same interpreter, the same
+# environment), so that the answer is the tests' own.
 # Debian's lldb-14 looks for its own Python module in the wrong folder (its
 # `script` command fails with "No module named 'lldb.embedded_interpreter'");
 # the module is in a dist-packages folder under llvm's library, beside the
 # real lldb binary, where python3-lldb-14 installs it.
 # Sets CIRCULAR_LIST_LLDB_PYTHON and, where it takes one,
-# CIRCULAR_LIST_LLDB_PYTHONPATH.
+# CIRCULAR_LIST_LLDB_PYTHONPATH; where lldb runs no Python, warns, with what
+# lldb printed.
 function(circular_list_lldb_runs_python result pythonpath)
-  set(before "$ENV{PYTHONPATH}")
-  set(ENV{PYTHONPATH} "${pythonpath}")
+  set(with_path "")
+  if(pythonpath)
+    set(with_path --pythonpath ${pythonpath})
+  endif()
   execute_process(
-    COMMAND ${CIRCULAR_LIST_LLDB} --batch --no-lldbinit
-      -o "script print('lldb runs' + ' python')"
+    COMMAND ${run} lldb-python ${CIRCULAR_LIST_LLDB} ${with_path}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status
-    TIMEOUT 60)
-  set(ENV{PYTHONPATH} "${before}")
-  if(status EQUAL 0 AND out MATCHES "lldb runs python")
+    TIMEOUT 120)
+  if(status EQUAL 0)
     set(${result} ON PARENT_SCOPE)
   else()
     set(${result} OFF PARENT_SCOPE)
+    set(circular_list_lldb_said "${out}${err}" PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -40,4 +44,10 @@ if(NOT CIRCULAR_LIST_LLDB_PYTHON)
       break()
     endif()
   endforeach()
+endif()
+if(NOT CIRCULAR_LIST_LLDB_PYTHON)
+  list(JOIN run " " run_line)
+  message(WARNING "${CIRCULAR_LIST_LLDB} runs no Python, started as the "
+    "tests start it (${run_line}): the lldb formatters' tests will be skipped "
+    "unless it does when they run. It printed:\n${circular_list_lldb_said}")
 endif()

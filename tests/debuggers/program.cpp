@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// What the gdb printers and the lldb formatters are tried on: lists full,
-// empty, moved from and long, lists whose rings the debugger breaks on
-// purpose, and iterators on an element, at end() and on no list. The
-// debugger stops in look_here(), then goes up to main, which sees a global
-// List too (gdb_commands.txt, lldb_commands.txt).
+// What the gdb printers and the lldb formatters are tried on: lists full
+// (a negative element among them), empty, moved from and long, lists whose
+// rings the debugger breaks on purpose, and iterators on an element, at end()
+// and on no list. The debugger stops in look_here(), then goes up to main,
+// which sees a global List too (gdb_commands.txt, lldb_commands.txt).
 
 #include <cstdint>  // std::int32_t
 #include <initializer_list>
@@ -45,7 +45,7 @@ circular_list::List global_list{7, 8, 9};
 }
 
 int main() {
-  circular_list::List list{10, 20, 30};
+  circular_list::List list{10, -20, 30};
   const circular_list::List empty;
   circular_list::List moved{1, 2};
   const circular_list::List taken(std::move(moved));
@@ -63,6 +63,7 @@ int main() {
   circular_list::List nulled{1, 2, 3};
   circular_list::List backward{1, 2, 3};
   circular_list::List astray{1, 2};
+  circular_list::List unclosed{1, 2, 3};
   circular_list::List unreadable{5};
   const circular_list::List::iterator second = std::next(list.begin());
   const circular_list::List::const_iterator end = list.cend();
@@ -74,7 +75,7 @@ int main() {
                :
                : "r"(&second), "r"(&empty_end), "r"(&global_end), "r"(&none),
                  "r"(&cut), "r"(&nulled), "r"(&backward), "r"(&astray),
-                 "r"(&unreadable)
+                 "r"(&unclosed), "r"(&unreadable)
                : "memory");
   return 0;
 }

@@ -6,6 +6,8 @@ is expected.
 
     run.py gdb GDB PROGRAM COMMANDS EXPECTED [--source FILE] [--safe-path DIR]
     run.py lldb LLDB PROGRAM COMMANDS EXPECTED --source FILE [--pythonpath DIR]
+           [--skip-without-python]
+    run.py lldb-python LLDB [--pythonpath DIR]
 
 gdb: the printers are sourced by hand with --source; with --safe-path gdb
 is let load them itself from there; its `$N = ...` lines are compared.
@@ -13,7 +15,12 @@ lldb: the formatters are imported with `command script import`; each
 `frame variable` and `script print` command is compared with what it
 prints, with the full width addresses of references (which move with the
 stack) written as 0x... ; --pythonpath is where lldb's own Python module
-is.
+is. With --skip-without-python, where lldb runs no Python the test is
+skipped (exit status 77), and says why.
+
+lldb-python: whether lldb, started as the lldb tests start it, runs
+Python; exit status 0 if it does, else 1, with what it printed. The build
+asks this when it is configured.
 """
 
 import argparse
@@ -24,6 +31,7 @@ import subprocess
 import sys
 
 TIMEOUT_SECONDS = 50
+SKIPPED = 77
 
 
 def gdb_command(args):
@@ -57,24 +65,15 @@ def lldb_printed(out):
     return printed
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("kind", choices=["gdb", "lldb"])
-    parser.add_argument("debugger")
-    parser.add_argument("program")
-    parser.add_argument("commands")
-    parser.add_argument("expected")
-    parser.add_argument("--source")
-    parser.add_argument("--safe-path")
-    parser.add_argument("--pythonpath")
-    args = parser.parse_args()
-
+def debugger_environment(args):
+    """The environment a debugger runs in, for the tests and the probe
+    alike."""
     env = dict(os.environ)
     # lldb's embedded Python takes its home from the first python3 on PATH;
     # a Python manager that put this script's own interpreter there (as
     # pyenv does) would hand lldb a home without the modules it needs.
     own = os.path.dirname(sys.executable)
-    if args.kind == "lldb" and own not in ("/usr/bin", "/bin"):
+    if args.kind.startswith("lldb") and own not in ("/usr/bin", "/bin"):
         env["PATH"] = os.pathsep.join(
             folder for folder in env.get("PATH", "").split(os.pathsep)
             if os.path.abspath(folder or ".") != own)
@@ -83,13 +82,56 @@ def main():
     if args.pythonpath:
         env["PYTHONPATH"] = os.pathsep.join(
             filter(None, [args.pythonpath, env.get("PYTHONPATH")]))
+    return env
+
+
+def debugger_run(args, command):
+    return subprocess.run(command, env=debugger_environment(args),
+                          capture_output=True, text=True,
+                          timeout=TIMEOUT_SECONDS, check=False,
+                          stdin=subprocess.DEVNULL)
+
+
+def lldb_runs_python(args):
+    """None if lldb runs Python, else what it printed instead."""
+    run = debugger_run(args, [
+        args.debugger, "--batch", "--no-lldbinit",
+        "-o", "script print('lldb runs' + ' python')"])
+    if run.returncode == 0 and "lldb runs python" in run.stdout:
+        return None
+    return (f"{args.debugger} exited with {run.returncode}, printing:\n"
+            f"{run.stdout}{run.stderr}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("kind", choices=["gdb", "lldb", "lldb-python"])
+    parser.add_argument("debugger")
+    parser.add_argument("program", nargs="?")
+    parser.add_argument("commands", nargs="?")
+    parser.add_argument("expected", nargs="?")
+    parser.add_argument("--source")
+    parser.add_argument("--safe-path")
+    parser.add_argument("--pythonpath")
+    parser.add_argument("--skip-without-python", action="store_true")
+    args = parser.parse_args()
+    if args.kind != "lldb-python" and args.expected is None:
+        parser.error(f"{args.kind} needs PROGRAM COMMANDS EXPECTED")
+
+    if args.kind == "lldb-python" or args.skip_without_python:
+        failure = lldb_runs_python(args)
+        if args.kind == "lldb-python":
+            if failure is not None:
+                print(failure)
+            return 0 if failure is None else 1
+        if failure is not None:
+            print(f"skipped: lldb runs no Python here. {failure}")
+            return SKIPPED
     command, printed = {
         "gdb": (gdb_command, gdb_printed),
         "lldb": (lldb_command, lldb_printed),
     }[args.kind]
-    run = subprocess.run(command(args), env=env, capture_output=True,
-                         text=True, timeout=TIMEOUT_SECONDS, check=False,
-                         stdin=subprocess.DEVNULL)
+    run = debugger_run(args, command(args))
     got = printed(run.stdout)
     with open(args.expected, encoding="utf-8") as file:
         expected = file.read().splitlines()

@@ -26,6 +26,7 @@
 
 #include "list_model.hpp"
 #include "list_probe.hpp"
+#include "sort_shapes.hpp"
 #include <circular_list/list.hpp>
 
 namespace {
@@ -425,11 +426,6 @@ TEST(ListTest, SortByAnOrderIsStableAndCountsItsComparisons) {
   }
 }
 
-// The iterator i places into v, or v's end.
-Values::iterator At(Values& v, std::size_t i) {
-  return v.begin() + static_cast<std::ptrdiff_t>(std::min(i, v.size()));
-}
-
 // Values in any order whose digit `shift` bits up is below its last value
 // in all but the last three cells, and is that value there: the last bucket
 // of the radix sort's pass by that digit (127 for the top digit, which is
@@ -456,6 +452,7 @@ void LastThree(Values& v, Draw& draw, int shift) {
 // reverse, merges what breaks a long run in order back into it, and radix
 // sorts the rest, with one walker and then four from 8192. Every path must
 // be stable, which only the cells' addresses show where values are equal.
+// The inputs are those that drive a path, and every shape the bench sorts.
 TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
   std::mt19937 random(20261224);
   const auto draw = [&random](Values& values, std::uint32_t mask,
@@ -478,11 +475,6 @@ TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
        [](Values& v, decltype(draw)& d) { d(v, 0x000000FFU, 0xF0000000U); }},
       {"all equal",
        [](Values& v, decltype(draw)&) { std::fill(v.begin(), v.end(), -7); }},
-      {"in order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x8000FFFFU, 0);
-         std::sort(v.begin(), v.end());
-       }},
       {"strictly descending",
        [](Values& v, decltype(draw)&) {
          std::iota(v.rbegin(), v.rend(), -100);
@@ -511,84 +503,13 @@ TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
            std::swap(v[3], v[4]);
          }
        }},
-      {"descending with ties",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x0000000FU, 0);
-         std::sort(v.rbegin(), v.rend());
-       }},
-      {"nearly in order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, ~0U, 0);
-         std::sort(v.begin(), v.end());
-         for (std::size_t i = 5; i + 1 < v.size(); i += 37) {
-           std::swap(v[i], v[i + 1]);
-         }
-       }},
-      {"in order for a while, then not",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x0000FFFFU, 0);
-         std::sort(v.begin(), At(v, 40));
-       }},
-      // The orders sort() must find its way through, all with ties.
-      {"the first half in order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         std::sort(v.begin(), At(v, v.size() / 2));
-       }},
-      {"the second half in order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         std::sort(At(v, v.size() / 2), v.end());
-       }},
-      {"in order but 1 in 100 pairs anywhere swapped",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         std::sort(v.begin(), v.end());
-         std::mt19937 where(5);
-         for (std::size_t k = 0; k < v.size() / 100; ++k) {
-           std::swap(v[where() % v.size()], v[where() % v.size()]);
-         }
-       }},
-      {"in order, then 100 in any order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         std::sort(v.begin(),
-                   At(v, v.size() - std::min<std::size_t>(v.size(), 100)));
-       }},
-      {"runs of 1000 in order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         for (std::size_t i = 0; i < v.size(); i += 1000) {
-           std::sort(At(v, i), At(v, i + 1000));
-         }
-       }},
-      {"rising, then falling",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         std::sort(v.begin(), v.end());
-         Values pipe;
-         for (std::size_t i = 0; i < v.size(); i += 2) {
-           pipe.push_back(v[i]);
-         }
-         for (std::size_t i = v.size() - 1 - v.size() % 2; i < v.size();
-              i -= 2) {
-           pipe.push_back(v[i]);
-         }
-         v = pipe;
-       }},
-      {"four values",
+      {"four values: both extremes and two between",
        [](Values& v, decltype(draw)& d) {
          d(v, 3U, 0);
          for (std::int32_t& x : v) {
            x = std::array<std::int32_t, 4>{kMin, -5, 70000, kMax}.at(
                static_cast<std::size_t>(x));
          }
-       }},
-      {"in any order but the last 40, in order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         std::sort(At(v, v.size() - std::min<std::size_t>(v.size(), 40)),
-                   v.end());
        }},
       {"strictly descending for 33 cells, then descending with ties",
        [](Values& v, decltype(draw)&) {
@@ -613,12 +534,25 @@ TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
       {"three cells in the last bucket by the top digit",
        [](Values& v, decltype(draw)& d) { LastThree(v, d, 24); }},
   };
+  // The inputs above, then every shape of sort_shapes.hpp made of values
+  // with ties.
+  std::vector<std::pair<std::string, std::function<void(Values&)>>> inputs;
+  for (const auto& input : kInputs) {
+    inputs.emplace_back(
+        input.name, [&draw, make = input.make](Values& v) { make(v, draw); });
+  }
+  for (const sort_shapes::ShapeInfo& shape : sort_shapes::kShapes) {
+    inputs.emplace_back(shape.holds, [&draw, &shape](Values& v) {
+      draw(v, 0x800003FFU, 0);
+      sort_shapes::make(shape.shape, v);
+    });
+  }
   for (const std::size_t n : {0U, 1U, 2U, 3U, 33U, 511U, 512U, 513U, 600U,
                               8191U, 8192U, 8193U, 8195U, 70001U}) {
-    for (const auto& input : kInputs) {
-      SCOPED_TRACE(std::string(input.name) + ", n " + std::to_string(n));
+    for (const auto& [name, make] : inputs) {
+      SCOPED_TRACE(name + ", n " + std::to_string(n));
       Values values(n);
-      input.make(values, draw);
+      make(values);
       List list(values.begin(), values.end());
       const std::vector<const void*> cells = ListProbe::cells(list);
       // Where each cell must end up: stable order of (value, position).

@@ -1,4 +1,18 @@
 // SPDX-License-Identifier: MIT
+// List on its own: each behaviour checked against what a caller can see
+// and against the ring itself (list_probe.hpp walks the cells by next and by
+// prev). In order: what the type promises at compile time (its size, its
+// iterators, what cannot throw); scripts of push_back, pop_back and back()
+// with the ring, the printed text and both ends checked after every step;
+// construction and copies; values and predicates that refer to the list's
+// own elements; merge() and sort(), by an order and without one, the second
+// at the sizes where it changes its way and on the inputs that drive each
+// way and every shape of sort_shapes.hpp; comparisons and free functions;
+// print() whatever the stream's settings; the standard algorithms and
+// ranges; end(), moves and moved-from lists. Elsewhere: List against
+// std::list over random scripts (list_model_test.cpp), failed allocations
+// (list_alloc_test.cpp), the caller's code that throws
+// (list_throw_test.cpp), constant evaluation (list_constexpr_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "sort_shapes.hpp"
 #include <circular_list/list.hpp>
 
 namespace {
@@ -337,41 +338,18 @@ static_assert(Script(3, 300));
 // sort below 512 cells; from there, in no order the radix sort, in order
 // left as it is, descending (with ties or not) taken in reverse, and a long
 // run in order with the rest sorted apart and merged in, the rest going the
-// same ways once more where it is long (rising, then falling). Values in
-// no order spread over every byte, negative ones included.
+// same ways once more where it is long (rising, then falling): every shape
+// of sort_shapes.hpp, made of values spread over every byte, negative ones
+// included.
 constexpr bool SortsLongLists(std::size_t n) {
   Random random(static_cast<std::uint32_t>(n));
-  for (int shape = 0; shape < 7; ++shape) {
+  for (const sort_shapes::ShapeInfo& shape : sort_shapes::kShapes) {
     Values values;
     for (std::size_t i = 0; i < n; ++i) {
-      const auto spread = static_cast<std::int32_t>(
-          static_cast<std::uint32_t>(random.below(1U << 16U)) * 40503U);
-      switch (shape) {
-        case 0:  // random
-          values.push_back(spread);
-          break;
-        case 1:  // in order
-          values.push_back(static_cast<std::int32_t>(i));
-          break;
-        case 2:  // strictly descending
-          values.push_back(-static_cast<std::int32_t>(i));
-          break;
-        case 3:  // in order but for a random tail
-          values.push_back(i + 40 < n ? static_cast<std::int32_t>(i) : spread);
-          break;
-        case 4:  // descending with ties
-          values.push_back(-static_cast<std::int32_t>(i / 3));
-          break;
-        case 5:  // the first half in order, then no order
-          values.push_back(2 * i < n ? static_cast<std::int32_t>(i) : spread);
-          break;
-        case 6:  // rising, then falling
-          values.push_back(static_cast<std::int32_t>(2 * i < n ? i : n - i));
-          break;
-        default:
-          return false;
-      }
+      values.push_back(static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(random.below(1U << 16U)) * 40503U));
     }
+    sort_shapes::make(shape.shape, values);
     List list(values.begin(), values.end());
     list.sort();
     StableSort(values, [](std::int32_t a, std::int32_t b) { return a < b; });

@@ -231,8 +231,9 @@ TEST(DriverTest, WritesTranscriptWhateverItsCommandLineAndInput) {
 // One write after each of the seven checks: the pieces of the transcript
 // that each end with a check's line.
 TEST(DriverTest, FlushesAtTheSevenLineEndsOnly) {
-#define WHOLE(piece) piece "\n",
-  const std::vector<std::string> expected = {TRANSCRIPT_WRITES(WHOLE)};
+  std::vector<std::string> expected;
+#define WHOLE(piece) expected.push_back(std::string(piece) + '\n');
+  TRANSCRIPT_WRITES(WHOLE)
 #undef WHOLE
   ASSERT_EQ(expected.size(), 7U);
   ASSERT_EQ(std::accumulate(expected.begin(), expected.end(), std::string()),

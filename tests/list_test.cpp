@@ -548,43 +548,45 @@ TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
       {"three cells in the last bucket by the top digit",
        [](Values& v, decltype(draw)& d) { LastThree(v, d, 24); }},
   };
+  // Sorts `values` in a list and checks that each cell went where a stable
+  // sort puts it.
+  const auto expect_sorted = [](const Values& values) {
+    const std::size_t n = values.size();
+    List list(values.begin(), values.end());
+    const std::vector<const void*> cells = ListProbe::cells(list);
+    // Where each cell must end up: stable order of (value, position).
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&values](std::size_t a, std::size_t b) {
+                       return values[a] < values[b];
+                     });
+    Values sorted(n);
+    std::vector<const void*> sorted_cells(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      sorted[i] = values[order[i]];
+      sorted_cells[i] = cells[order[i]];
+    }
+    list.sort();
+    ASSERT_EQ(ListProbe::ring_error(list, sorted), "");
+    EXPECT_EQ(ListProbe::cells(list), sorted_cells);
+  };
   // The inputs above, then every shape of sort_shapes.hpp made of values
   // with ties.
-  std::vector<std::pair<std::string, std::function<void(Values&)>>> inputs;
-  for (const auto& input : kInputs) {
-    inputs.emplace_back(
-        input.name, [&draw, make = input.make](Values& v) { make(v, draw); });
-  }
-  for (const sort_shapes::ShapeInfo& shape : sort_shapes::kShapes) {
-    inputs.emplace_back(shape.holds, [&draw, &shape](Values& v) {
-      draw(v, 0x800003FFU, 0);
-      sort_shapes::make(shape.shape, v);
-    });
-  }
   for (const std::size_t n : {0U, 1U, 2U, 3U, 33U, 511U, 512U, 513U, 600U,
                               8191U, 8192U, 8193U, 8195U, 70001U}) {
-    for (const auto& [name, make] : inputs) {
-      SCOPED_TRACE(name + ", n " + std::to_string(n));
+    for (const auto& input : kInputs) {
+      SCOPED_TRACE(std::string(input.name) + ", n " + std::to_string(n));
       Values values(n);
-      make(values);
-      List list(values.begin(), values.end());
-      const std::vector<const void*> cells = ListProbe::cells(list);
-      // Where each cell must end up: stable order of (value, position).
-      std::vector<std::size_t> order(n);
-      std::iota(order.begin(), order.end(), 0);
-      std::stable_sort(order.begin(), order.end(),
-                       [&values](std::size_t a, std::size_t b) {
-                         return values[a] < values[b];
-                       });
-      Values sorted(n);
-      std::vector<const void*> sorted_cells(n);
-      for (std::size_t i = 0; i < n; ++i) {
-        sorted[i] = values[order[i]];
-        sorted_cells[i] = cells[order[i]];
-      }
-      list.sort();
-      ASSERT_EQ(ListProbe::ring_error(list, sorted), "");
-      EXPECT_EQ(ListProbe::cells(list), sorted_cells);
+      input.make(values, draw);
+      expect_sorted(values);
+    }
+    for (const sort_shapes::ShapeInfo& shape : sort_shapes::kShapes) {
+      SCOPED_TRACE(std::string(shape.holds) + ", n " + std::to_string(n));
+      Values values(n);
+      draw(values, 0x800003FFU, 0);
+      sort_shapes::make(shape.shape, values);
+      expect_sorted(values);
     }
   }
 }

@@ -58,7 +58,7 @@ struct Counter {
   }
   template <template <typename> class Workload, typename Container>
   void measure() {
-    if (container == workloads::Peer<Container>::kName) {
+    if (container == workloads::kPeer<Container>.name) {
       items = Measure<Workload<Container>>(n, repeats);
     }
   }

@@ -72,7 +72,7 @@ struct Registrar {
   template <template <typename> class Workload, typename Container>
   static void add_one(const workloads::Row& row) {
     const std::string full =
-        "BM_" + row.name + "<" + workloads::Peer<Container>::kName + ">";
+        "BM_" + row.name + "<" + workloads::kPeer<Container>.name + ">";
     benchmark::internal::Benchmark* const benchmark =
         benchmark::RegisterBenchmark(full.c_str(),
                                      TimeRuns<Workload<Container>>);

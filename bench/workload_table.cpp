@@ -47,8 +47,8 @@ struct Lister {
   template <template <typename> class Workload, typename... Containers>
   void add(const workloads::Row& row) {
     const std::vector<std::string> containers = {
-        ("[" + Quoted(workloads::Peer<Containers>::kName) + ", " +
-         Quoted(workloads::Peer<Containers>::kTitle) + "]")...};
+        ("[" + Quoted(workloads::kPeer<Containers>.name) + ", " +
+         Quoted(workloads::kPeer<Containers>.title) + "]")...};
     std::cout << "{\"name\": " << Quoted(row.name)
               << ", \"label\": " << Quoted(row.label) << ", \"containers\": "
               << JsonList(containers, [](const std::string& c) { return c; })

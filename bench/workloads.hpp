@@ -80,33 +80,22 @@ struct Direct {
 };
 
 // Each container by its name in the results and its title in the tables.
+struct PeerName {
+  const char* name;
+  const char* title;
+};
 template <typename Sequence>
-struct Peer;
+inline constexpr PeerName kPeer = {};
 template <>
-struct Peer<List> {
-  static constexpr const char* kName = "list";
-  static constexpr const char* kTitle = "List";
-};
+inline constexpr PeerName kPeer<List> = {"list", "List"};
 template <>
-struct Peer<StdList> {
-  static constexpr const char* kName = "std_list";
-  static constexpr const char* kTitle = "std::list";
-};
+inline constexpr PeerName kPeer<StdList> = {"std_list", "std::list"};
 template <>
-struct Peer<Floor> {
-  static constexpr const char* kName = "floor";
-  static constexpr const char* kTitle = "floor";
-};
+inline constexpr PeerName kPeer<Floor> = {"floor", "floor"};
 template <>
-struct Peer<ListMergeSort> {
-  static constexpr const char* kName = "list_merge";
-  static constexpr const char* kTitle = "merge sort";
-};
+inline constexpr PeerName kPeer<ListMergeSort> = {"list_merge", "merge sort"};
 template <>
-struct Peer<Direct> {
-  static constexpr const char* kName = "direct";
-  static constexpr const char* kTitle = "direct std::cout";
-};
+inline constexpr PeerName kPeer<Direct> = {"direct", "direct std::cout"};
 
 // Makes the compiler assume `p` is read and memory written, so that neither
 // an allocation nor a load through it can be optimised away.

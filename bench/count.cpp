@@ -11,21 +11,21 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <initializer_list>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "workloads.hpp"
 
 namespace {
 
+// Out of line, so that the code around the runs is compiled for the
+// workload alone, whatever else the table holds.
 template <typename Workload>
-std::int64_t Measure(std::int32_t n, long repeats) {
+[[gnu::noinline]] std::int64_t Measure(std::int32_t n, long repeats) {
   Workload workload(n);
   workload.run();
-  workload.reset();
-  if constexpr (Workload::kResets) {
+  workloads::reset(workload);
+  if constexpr (workloads::kResets<Workload>) {
     for (long i = 0; i < repeats; ++i) {
       CALLGRIND_TOGGLE_COLLECT;
       workload.run();
@@ -51,17 +51,14 @@ struct Counter {
   std::int64_t items = -1;
 
   template <template <typename> class Workload, typename... Containers>
-  void add(const char* name, const std::vector<int>& /*sizes*/) {
-    if (workload == name) {
+  void add(const workloads::Row& row) {
+    if (workload == row.name) {
       (measure<Workload, Containers>(), ...);
     }
   }
-  static void describe(const char* /*name*/, const char* /*label*/,
-                       std::initializer_list<int> /*counted*/,
-                       std::initializer_list<int> /*quick*/) {}
   template <template <typename> class Workload, typename Container>
   void measure() {
-    if (container == workloads::Peer<Container>::kName) {
+    if (container == workloads::kPeer<Container>.name) {
       items = Measure<Workload<Container>>(n, repeats);
     }
   }

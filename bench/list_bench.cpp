@@ -8,11 +8,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "workloads.hpp"
@@ -43,26 +41,20 @@ class StdoutToNull {
   int saved_;
 };
 
-template <typename Workload, typename = void>
-struct Writes : std::false_type {};
-template <typename Workload>
-struct Writes<Workload, std::void_t<decltype(Workload::kWrites)>>
-    : std::true_type {};
-
 // Times run(); where there is state to put back, reset() runs with the
 // timer stopped. The rate is per item.
 template <typename Workload>
 void TimeRuns(benchmark::State& state) {
   Workload workload(static_cast<std::int32_t>(state.range(0)));
   std::optional<StdoutToNull> quiet;
-  if constexpr (Writes<Workload>::value) {
+  if constexpr (workloads::kWrites<Workload>) {
     quiet.emplace();
   }
   workload.run();
-  workload.reset();
+  workloads::reset(workload);
   for (auto _ : state) {
     workload.run();
-    if constexpr (Workload::kResets) {
+    if constexpr (workloads::kResets<Workload>) {
       state.PauseTiming();
       workload.reset();
       state.ResumeTiming();
@@ -74,20 +66,17 @@ void TimeRuns(benchmark::State& state) {
 // Registers each workload as BM_name<container> at its timed sizes.
 struct Registrar {
   template <template <typename> class Workload, typename... Containers>
-  void add(const char* name, const std::vector<int>& timed) {
-    (add_one<Workload, Containers>(name, timed), ...);
+  void add(const workloads::Row& row) {
+    (add_one<Workload, Containers>(row), ...);
   }
-  static void describe(const char* /*name*/, const char* /*label*/,
-                       std::initializer_list<int> /*counted*/,
-                       std::initializer_list<int> /*quick*/) {}
   template <template <typename> class Workload, typename Container>
-  static void add_one(const char* name, const std::vector<int>& timed) {
-    const std::string full = std::string("BM_") + name + "<" +
-                             workloads::Peer<Container>::kName + ">";
+  static void add_one(const workloads::Row& row) {
+    const std::string full =
+        "BM_" + row.name + "<" + workloads::kPeer<Container>.name + ">";
     benchmark::internal::Benchmark* const benchmark =
         benchmark::RegisterBenchmark(full.c_str(),
                                      TimeRuns<Workload<Container>>);
-    for (const int n : timed) {
+    for (const int n : row.timed) {
       benchmark->Arg(n);
     }
   }

@@ -4,13 +4,11 @@
 
 #include <iostream>
 
+#include "transcript_writes.h"
+
 int main() {
-  std::cout << "Testing push_back...\n10 20: 10 20 " << std::endl;
-  std::cout << "\nTesting back...\n20: 20" << std::endl;
-  std::cout << "10 25: 10 25 " << std::endl;
-  std::cout << "\nTesting constant back...\n25: 25" << std::endl;
-  std::cout << "\nTesting pop_back...\n10: 10 " << std::endl;
-  std::cout << ": " << std::endl;
-  std::cout << "37: 37 " << std::endl;
+#define WRITE(piece) std::cout << (piece) << std::endl;
+  TRANSCRIPT_WRITES(WRITE)
+#undef WRITE
   return 0;
 }

@@ -48,13 +48,19 @@ def run_quiet(command, **kwargs):
 
 
 class Workload(typing.NamedTuple):
-    """A workload of bench/workloads.hpp as the tables name it (with its
-    unit), the containers List is held against, and the sizes counted in
-    a full and in a quick run."""
+    """A row of bench/workloads.hpp's table: the workload as the tables name
+    it (with its unit), the containers List is held against, the sizes
+    counted in a full and in a quick run, the sizes and peers of its rows in
+    the README's headline, and for a sort, the shape of its input and
+    whether sort() is held there to its cost on values in any order."""
     label: str
     peers: tuple
     full: tuple
     quick: tuple
+    headline: tuple
+    headline_peers: tuple
+    shape: typing.Optional[str]
+    any_order_cost: bool
 
 
 class Table(typing.NamedTuple):
@@ -75,15 +81,10 @@ def workload_table(build):
         titles.update((name, title) for name, title in entry["containers"])
         workloads[entry["name"]] = Workload(
             entry["label"], tuple(names[1:]), tuple(entry["counted"]),
-            tuple(entry["quick"]))
+            tuple(entry["quick"]), tuple(entry["headline"]),
+            tuple(entry["headline_peers"]), entry.get("shape"),
+            entry.get("any_order_cost", False))
     return Table(workloads, titles)
-
-
-# The orders sort() finds its way through beside values in no order, each
-# the workload sort_<name>: the goals hold every one of them alike.
-SORT_ORDERS = ("sorted", "reversed", "sorted_prefix", "first_half_sorted",
-               "second_half_sorted", "swapped", "sorted_appended", "sawtooth",
-               "organ_pipe", "four_values", "reversed_ties", "sorted_tail")
 
 
 PROGRAMS = (("list_driver", "list_driver"),
@@ -303,14 +304,6 @@ GOALS = (
          "taken in reverse in one walk, not merge sorted"),
     Goal("sort_nearly_sorted", 1 << 16, "list_merge", 0.68,
          "one walk that sets the pairs aside, and a merge"),
-    # On every order no dearer than on values in no order, and a quarter of
-    # std::list's at most: a list sent the wrong way (any of them to the
-    # merge sort, say) misses one of these.
-    *(Goal(f"sort_{order}", 1 << 16, peer, limit, why)
-      for peer, limit, why in (
-          (("sort_random", "list"), 1.10, "no dearer than values in no order"),
-          ("std_list", 0.25, "a quarter of std::list's"))
-      for order in SORT_ORDERS),
     Goal("splice", 4096, 1, 1.12, "constant time"),
     Goal("cycle", 1, "std_list", 1.12,
          "no worse than std::list; one push and pop a run, so the loop "
@@ -337,6 +330,23 @@ GOALS = (
            "no range to walk; the figure is std::list's walk")
       for n in (64, 256, 1024, 4096)),
 )
+# On every order the table marks (any_order_cost) no dearer than on values
+# in no order, and a quarter of std::list's at most: a list sent the wrong
+# way (any of them to the merge sort, say) misses one of these. Each is a
+# peer, a limit and why, for Goal.
+ORDER_GOALS = ((("sort_random", "list"), 1.10,
+                "no dearer than values in no order"),
+               ("std_list", 0.25, "a quarter of std::list's"))
+
+
+def instruction_goals(table):
+    """GOALS, then ORDER_GOALS on every order the table marks."""
+    return GOALS + tuple(
+        Goal(name, 1 << 16, peer, limit, why)
+        for peer, limit, why in ORDER_GOALS
+        for name, w in table.workloads.items() if w.any_order_cost)
+
+
 # Set in time, reported only: a busy machine slows any run down.
 TIME_GOALS = (Goal("sort_random", 1 << 16, "std_list", 0.20, "radix sort"),
               Goal("sort_random", 1 << 20, "std_list", 0.35, "radix sort"))
@@ -390,30 +400,9 @@ def figure_rows(figures, table):
     return rows
 
 
-# The rows of the README's headline table: a workload, its sizes, the peer.
-HEADLINE = (
-    ("cycle", (262144,), "std_list"),
-    ("cycle", (262144,), "floor"),
-    ("life", (0, 64), "std_list"),
-    ("back", (262144,), "std_list"),
-    ("print", (32768,), "direct"),
-    ("insert_erase", (1024,), "std_list"),
-    ("front_cycle", (64,), "std_list"),
-    ("copy", (4096,), "std_list"),
-    ("remove_if", (65536,), "std_list"),
-    ("reverse", (4096,), "std_list"),
-    ("merge", (32768,), "std_list"),
-    ("sort_random", (1024, 65536, 1 << 20), "std_list"),
-    ("sort_few", (65536,), "std_list"),
-    ("sort_sorted", (65536,), "std_list"),
-    ("sort_reversed", (65536,), "std_list"),
-    ("sort_nearly_sorted", (65536,), "std_list"),
-    ("splice", (1, 4096), "std_list"),
-)
-
-
 def headline(c, t, rounds, table):
-    """The README's table: figures only, one row a workload and peer."""
+    """The README's table: figures only, one row a workload and peer, as
+    the table of workloads places them."""
     counted = c["workloads"]
     timed = t[1] if t else {}
 
@@ -421,7 +410,9 @@ def headline(c, t, rounds, table):
         return timed.get(name, {}).get(n, {}).get(container)
 
     rows = []
-    for name, sizes, peer in HEADLINE:
+    for name, sizes, peer in ((name, w.headline, peer)
+                              for name, w in table.workloads.items()
+                              for peer in w.headline_peers):
         if any(n not in counted.get(name, {}) for n in sizes):
             continue
         instructions = " / ".join(
@@ -454,7 +445,8 @@ def report(c, t, rounds, table):
     """tables.md, the headline table in it, and the names of the
     instruction goals missed and not measured."""
     counted = c["workloads"]
-    goals, missed = goal_rows(GOALS, counted, table.titles, True)
+    goals, missed = goal_rows(instruction_goals(table), counted,
+                              table.titles, True)
     for part, limit, why in PROGRAM_GOALS:
         name = f"{part}: list_driver / literal transcript"
         row, miss = goal_row(name, program_ratio(c, part), limit, why, True)
@@ -512,7 +504,7 @@ def report(c, t, rounds, table):
 
 # ---------------------------------------------------------------- charts --
 
-def charts(t, c, out):
+def charts(t, c, out, table):
     import matplotlib  # pylint: disable=import-outside-toplevel
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt  # pylint: disable=import-outside-toplevel
@@ -558,10 +550,9 @@ def charts(t, c, out):
     draw(right, c["workloads"]["sort_random"], sorts,
          "n (random values sorted)", "instructions per element",
          "sort(), instructions (callgrind)")
-    # Every order at 2^16, List beside std::list.
-    shapes = [name for name in ("random", "sorted", "reversed",
-                                "nearly_sorted", "few", *SORT_ORDERS[2:])
-              if 1 << 16 in c["workloads"].get(f"sort_{name}", {})]
+    # Every shape at 2^16, List beside std::list.
+    shapes = [w.shape for name, w in table.workloads.items()
+              if w.shape and 1 << 16 in c["workloads"].get(name, {})]
     bars = fig.add_subplot(2, 1, 2)
     for offset, (container, label) in enumerate(
             (("list", "List, sort()"), ("std_list", "std::list"))):
@@ -639,7 +630,7 @@ def main(argv):
         f.write("\n".join(lines) + "\n")
     print("\n".join(lines))
     try:
-        charts(t, c, out)
+        charts(t, c, out, table)
     except ImportError:
         print("no matplotlib: charts not drawn", file=sys.stderr)
     full = not args.quick and args.out is None

@@ -5,15 +5,10 @@
 #include <string.h>
 #include <unistd.h>
 
-static const char *const kWrites[] = {
-    "Testing push_back...\n10 20: 10 20 \n",
-    "\nTesting back...\n20: 20\n",
-    "10 25: 10 25 \n",
-    "\nTesting constant back...\n25: 25\n",
-    "\nTesting pop_back...\n10: 10 \n",
-    ": \n",
-    "37: 37 \n",
-};
+#include "transcript_writes.h"
+
+#define WHOLE(piece) piece "\n",
+static const char *const kWrites[] = {TRANSCRIPT_WRITES(WHOLE)};
 
 int main(void) {
   for (size_t i = 0; i < sizeof kWrites / sizeof kWrites[0]; ++i) {

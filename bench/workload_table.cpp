@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Prints the table of workloads.hpp, one JSON object a line: each
-// workload's name and label, its containers (List first) by name and title,
-// and the sizes it is timed and counted at. bench/measure.py takes its
-// workloads from here.
+// Prints the table of workloads.hpp, one JSON object a line: each row
+// (name, label, the sizes it is timed and counted at, its place in the
+// headline, the shape of a sort's input) and its workload's containers
+// (List first) by name and title. bench/measure.py takes its workloads
+// from here.
 //
 //   workload_table
 
-#include <initializer_list>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,62 +16,55 @@
 namespace {
 
 // A JSON string: the table's texts hold no control characters.
-std::string Quoted(const char* text) {
+std::string Quoted(const std::string& text) {
   std::string quoted = "\"";
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (*c == '"' || *c == '\\') {
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
       quoted += '\\';
     }
-    quoted += *c;
+    quoted += c;
   }
   return quoted + '"';
 }
 
-template <typename Sizes>
-std::string JsonList(const Sizes& sizes) {
+template <typename Items, typename Each>
+std::string JsonList(const Items& items, Each each) {
   std::string list = "[";
-  for (const int n : sizes) {
-    list += (list.size() > 1 ? ", " : "") + std::to_string(n);
+  for (const auto& item : items) {
+    list += (list.size() > 1 ? ", " : "") + each(item);
   }
   return list + "]";
 }
 
-// Prints each workload with its containers, each as its name and title,
-// and its sizes: add() holds what describe() prints with the rest, and a
-// describe() that names another workload than the add() before it is a
-// fault in the table.
-struct Lister {
-  std::string added;
-  std::string containers;
-  std::string timed;
-  bool faulty = false;
+std::string JsonList(const std::vector<int>& sizes) {
+  return JsonList(sizes, [](int n) { return std::to_string(n); });
+}
 
+// Prints each row with the containers of its workload, each as its name
+// and title, and for a sort, the shape of its input by name and whether
+// sort() is held to its cost on values in any order there.
+struct Lister {
   template <template <typename> class Workload, typename... Containers>
-  void add(const char* name, const std::vector<int>& sizes) {
-    added = name;
-    const std::vector<std::string> each = {
-        ("[" + Quoted(workloads::Peer<Containers>::kName) + ", " +
-         Quoted(workloads::Peer<Containers>::kTitle) + "]")...};
-    containers.clear();
-    for (const std::string& container : each) {
-      containers += (containers.empty() ? "" : ", ") + container;
+  void add(const workloads::Row& row) {
+    const std::vector<std::string> containers = {
+        ("[" + Quoted(workloads::kPeer<Containers>.name) + ", " +
+         Quoted(workloads::kPeer<Containers>.title) + "]")...};
+    std::cout << "{\"name\": " << Quoted(row.name)
+              << ", \"label\": " << Quoted(row.label) << ", \"containers\": "
+              << JsonList(containers, [](const std::string& c) { return c; })
+              << ", \"timed\": " << JsonList(row.timed)
+              << ", \"counted\": " << JsonList(row.counted)
+              << ", \"quick\": " << JsonList(row.quick)
+              << ", \"headline\": " << JsonList(row.headline)
+              << ", \"headline_peers\": "
+              << JsonList(row.headline_peers, Quoted);
+    if (row.shape) {
+      const sort_shapes::ShapeInfo& shape = sort_shapes::info(*row.shape);
+      std::cout << ", \"shape\": " << Quoted(shape.name)
+                << ", \"any_order_cost\": "
+                << (shape.any_order_cost ? "true" : "false");
     }
-    timed = JsonList(sizes);
-  }
-  void describe(const char* name, const char* label,
-                std::initializer_list<int> counted,
-                std::initializer_list<int> quick) {
-    if (added != name) {
-      std::cerr << "workload_table: " << name << " described after " << added
-                << '\n';
-      faulty = true;
-    }
-    added.clear();
-    std::cout << "{\"name\": " << Quoted(name)
-              << ", \"label\": " << Quoted(label) << ", \"containers\": ["
-              << containers << "], \"timed\": " << timed
-              << ", \"counted\": " << JsonList(counted)
-              << ", \"quick\": " << JsonList(quick) << "}\n";
+    std::cout << "}\n";
   }
 };
 
@@ -80,5 +73,5 @@ struct Lister {
 int main() {
   Lister lister;
   workloads::each_workload(lister);
-  return std::cout.flush() && !lister.faulty ? 0 : 1;
+  return std::cout.flush() ? 0 : 1;
 }

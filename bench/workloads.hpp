@@ -3,12 +3,12 @@
 #define BENCH_WORKLOADS_HPP_
 
 // The measured workloads, shared by the timing benchmark (list_bench) and
-// the instruction counter (count) so that both measure the same code. Each
-// is a class template over the container it runs on: its constructor is
-// the setup, run() the calls measured, and reset() what puts the state back
-// for the next run (kResets says whether there is anything to put back);
-// neither setup nor reset is measured. items() is what one run does, the
-// unit the figures are given per.
+// the instruction counter (count) so that both measure the same code, and
+// their table. Each is a class template over the container it runs on: its
+// constructor is the setup, run() the calls measured, and reset(), where
+// there is state to put back for the next run, what puts it back; neither
+// setup nor reset is measured. items() is what one run does, the unit the
+// figures are given per.
 
 #include <algorithm>
 #include <cstddef>
@@ -19,15 +19,19 @@
 #include <iterator>
 #include <list>
 #include <optional>
+#include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "sort_shapes.hpp"
 #include <circular_list/list.hpp>
 
 namespace workloads {
 
 using circular_list::List;
 using StdList = std::list<std::int32_t>;
+using sort_shapes::Shape;
 
 // The floor for push and pop: a stack of bare cells of List's size and
 // layout, each chained to the one before through its own next field and
@@ -76,33 +80,22 @@ struct Direct {
 };
 
 // Each container by its name in the results and its title in the tables.
+struct PeerName {
+  const char* name;
+  const char* title;
+};
 template <typename Sequence>
-struct Peer;
+inline constexpr PeerName kPeer = {};
 template <>
-struct Peer<List> {
-  static constexpr const char* kName = "list";
-  static constexpr const char* kTitle = "List";
-};
+inline constexpr PeerName kPeer<List> = {"list", "List"};
 template <>
-struct Peer<StdList> {
-  static constexpr const char* kName = "std_list";
-  static constexpr const char* kTitle = "std::list";
-};
+inline constexpr PeerName kPeer<StdList> = {"std_list", "std::list"};
 template <>
-struct Peer<Floor> {
-  static constexpr const char* kName = "floor";
-  static constexpr const char* kTitle = "floor";
-};
+inline constexpr PeerName kPeer<Floor> = {"floor", "floor"};
 template <>
-struct Peer<ListMergeSort> {
-  static constexpr const char* kName = "list_merge";
-  static constexpr const char* kTitle = "merge sort";
-};
+inline constexpr PeerName kPeer<ListMergeSort> = {"list_merge", "merge sort"};
 template <>
-struct Peer<Direct> {
-  static constexpr const char* kName = "direct";
-  static constexpr const char* kTitle = "direct std::cout";
-};
+inline constexpr PeerName kPeer<Direct> = {"direct", "direct std::cout"};
 
 // Makes the compiler assume `p` is read and memory written, so that neither
 // an allocation nor a load through it can be optimised away.
@@ -121,6 +114,13 @@ inline std::vector<std::int32_t> values(std::int32_t n) {
   return drawn;
 }
 
+// values(n) in `shape`.
+inline std::vector<std::int32_t> shaped(Shape shape, std::int32_t n) {
+  std::vector<std::int32_t> drawn = values(n);
+  sort_shapes::make(shape, drawn);
+  return drawn;
+}
+
 template <typename Sequence>
 Sequence filled(const std::vector<std::int32_t>& from) {
   Sequence sequence;
@@ -133,7 +133,6 @@ Sequence filled(const std::vector<std::int32_t>& from) {
 template <typename Sequence>
 class Cycle {
  public:
-  static constexpr bool kResets = false;
   explicit Cycle(std::int32_t n) : n_(n) {}
   void run() {
     for (std::int32_t i = 0; i < n_; ++i) {
@@ -144,7 +143,6 @@ class Cycle {
       sequence_.pop_back();
     }
   }
-  void reset() {}
   [[nodiscard]] std::int64_t items() const { return n_; }
 
  private:
@@ -157,7 +155,6 @@ class Cycle {
 template <typename Sequence>
 class Life {
  public:
-  static constexpr bool kResets = false;
   explicit Life(std::int32_t n) : n_(n) {}
   void run() {
     Sequence sequence;
@@ -170,7 +167,6 @@ class Life {
       sequence.pop_back();
     }
   }
-  void reset() {}
   [[nodiscard]] static std::int64_t items() { return 1; }
 
  private:
@@ -182,7 +178,6 @@ class Life {
 template <typename Sequence>
 class Back {
  public:
-  static constexpr bool kResets = false;
   static constexpr std::int64_t kTimes = 1024;
   explicit Back(std::int32_t n) : sequence_(filled<Sequence>(values(n))) {}
   void run() {
@@ -191,7 +186,6 @@ class Back {
       sequence_.back() = sequence_.back() + 1;
     }
   }
-  void reset() {}
   [[nodiscard]] static std::int64_t items() { return kTimes; }
 
  private:
@@ -202,7 +196,6 @@ class Back {
 template <typename Sequence>
 class Print {
  public:
-  static constexpr bool kResets = false;
   static constexpr bool kWrites = true;
   explicit Print(std::int32_t n) : n_(n) {
     if constexpr (std::is_same_v<Sequence, Direct>) {
@@ -221,7 +214,6 @@ class Print {
       sequence_.print();
     }
   }
-  void reset() {}
   [[nodiscard]] std::int64_t items() const { return n_; }
 
  private:
@@ -234,7 +226,6 @@ class Print {
 template <typename Sequence>
 class InsertEraseMiddle {
  public:
-  static constexpr bool kResets = false;
   static constexpr std::int64_t kTimes = 1024;
   explicit InsertEraseMiddle(std::int32_t n)
       : sequence_(filled<Sequence>(values(n))),
@@ -245,7 +236,6 @@ class InsertEraseMiddle {
     }
     escape(&sequence_);
   }
-  void reset() {}
   [[nodiscard]] static std::int64_t items() { return kTimes; }
 
  private:
@@ -257,7 +247,6 @@ class InsertEraseMiddle {
 template <typename Sequence>
 class FrontCycle {
  public:
-  static constexpr bool kResets = false;
   explicit FrontCycle(std::int32_t n) : n_(n) {}
   void run() {
     for (std::int32_t i = 0; i < n_; ++i) {
@@ -270,7 +259,6 @@ class FrontCycle {
     }
     escape(&sum);
   }
-  void reset() {}
   [[nodiscard]] std::int64_t items() const { return n_; }
 
  private:
@@ -283,7 +271,6 @@ class FrontCycle {
 template <typename Sequence>
 class Copy {
  public:
-  static constexpr bool kResets = true;
   explicit Copy(std::int32_t n) : source_(filled<Sequence>(values(n))), n_(n) {}
   void run() {
     copy_.emplace(source_);
@@ -302,7 +289,6 @@ class Copy {
 template <typename Sequence>
 class RemoveIf {
  public:
-  static constexpr bool kResets = true;
   explicit RemoveIf(std::int32_t n)
       : values_(values(n)), sequence_(filled<Sequence>(values_)) {}
   void run() {
@@ -323,14 +309,12 @@ class RemoveIf {
 template <typename Sequence>
 class Reverse {
  public:
-  static constexpr bool kResets = false;
   explicit Reverse(std::int32_t n)
       : sequence_(filled<Sequence>(values(n))), n_(n) {}
   void run() {
     sequence_.reverse();
     escape(&sequence_);
   }
-  void reset() {}
   [[nodiscard]] std::int64_t items() const { return n_; }
 
  private:
@@ -342,7 +326,6 @@ class Reverse {
 template <typename Sequence>
 class Merge {
  public:
-  static constexpr bool kResets = true;
   explicit Merge(std::int32_t n) {
     const std::vector<std::int32_t> drawn = values(2 * n);
     first_.assign(drawn.begin(), drawn.begin() + n);
@@ -370,134 +353,15 @@ class Merge {
   Sequence b_;
 };
 
-// What a sort is given, made of the same n values: any order; only 0 to
-// 99; in order, in reverse order, or in order but for one neighbour swapped
-// in every 64; and the shapes sort() must find its way through at no more
-// cost than any order: in order for the first 40, the first half or the
-// second half; one in 100 pairs anywhere swapped; in order with 100 values
-// in any order appended; runs of 1000 in order; rising, then falling; four
-// values only; in reverse order with every value 8 times; in any order but
-// the last 40, in order.
-enum class Input {
-  kRandom,
-  kFew,
-  kSorted,
-  kReversed,
-  kNearlySorted,
-  kSortedPrefix,
-  kFirstHalfSorted,
-  kSecondHalfSorted,
-  kSwapped,
-  kSortedAppended,
-  kSawtooth,
-  kOrganPipe,
-  kFourValues,
-  kReversedTies,
-  kSortedTail,
-};
-
-inline std::vector<std::int32_t> input(Input kind, std::int32_t n) {
-  std::vector<std::int32_t> drawn = values(n);
-  const auto at = [&drawn](std::size_t i) {
-    return drawn.begin() +
-           static_cast<std::ptrdiff_t>(std::min(i, drawn.size()));
-  };
-  const std::size_t size = drawn.size();
-  switch (kind) {
-    case Input::kRandom:
-      break;
-    case Input::kFew:
-      std::transform(
-          drawn.begin(), drawn.end(), drawn.begin(), [](std::int32_t v) {
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) %
-                                             100U);
-          });
-      break;
-    case Input::kSorted:
-      std::sort(drawn.begin(), drawn.end());
-      break;
-    case Input::kReversed:
-      std::sort(drawn.rbegin(), drawn.rend());
-      break;
-    case Input::kNearlySorted:
-      std::sort(drawn.begin(), drawn.end());
-      for (std::size_t i = 17; i + 1 < size; i += 64) {
-        std::swap(drawn[i], drawn[i + 1]);
-      }
-      break;
-    case Input::kSortedPrefix:
-      std::sort(drawn.begin(), at(40));
-      break;
-    case Input::kFirstHalfSorted:
-      std::sort(drawn.begin(), at(size / 2));
-      break;
-    case Input::kSecondHalfSorted:
-      std::sort(at(size / 2), drawn.end());
-      break;
-    case Input::kSwapped: {
-      std::sort(drawn.begin(), drawn.end());
-      std::uint32_t state = 777;
-      for (std::size_t k = 0; k < size / 100; ++k) {
-        state = state * 1664525U + 1013904223U;
-        const std::size_t i = (state >> 8) % size;
-        state = state * 1664525U + 1013904223U;
-        std::swap(drawn[i], drawn[(state >> 8) % size]);
-      }
-      break;
-    }
-    case Input::kSortedAppended:
-      std::sort(drawn.begin(), at(size - std::min<std::size_t>(size, 100)));
-      break;
-    case Input::kSawtooth:
-      for (std::size_t i = 0; i < size; i += 1000) {
-        std::sort(at(i), at(i + 1000));
-      }
-      break;
-    case Input::kOrganPipe: {
-      // The even places in order rise, the odd ones fall.
-      std::sort(drawn.begin(), drawn.end());
-      std::vector<std::int32_t> pipe;
-      pipe.reserve(size);
-      for (std::size_t i = 0; i < size; i += 2) {
-        pipe.push_back(drawn[i]);
-      }
-      for (std::size_t i = size - 1 - size % 2; i < size; i -= 2) {
-        pipe.push_back(drawn[i]);
-      }
-      drawn = pipe;
-      break;
-    }
-    case Input::kFourValues: {
-      const std::vector<std::int32_t> four = values(4);
-      std::transform(drawn.begin(), drawn.end(), drawn.begin(),
-                     [&four](std::int32_t v) {
-                       return four[(static_cast<std::uint32_t>(v) >> 16) % 4];
-                     });
-      break;
-    }
-    case Input::kReversedTies:
-      for (std::size_t i = size; i-- > 0;) {
-        drawn[i] = drawn[i / 8];
-      }
-      std::sort(drawn.rbegin(), drawn.rend());
-      break;
-    case Input::kSortedTail:
-      std::sort(at(size - std::min<std::size_t>(size, 40)), drawn.end());
-      break;
-  }
-  return drawn;
-}
-
-// Sorts n values; per element. reset() writes the values back into the
-// cells in the order the sort left them, so that every run after the first
-// walks cells scattered through memory, as a list that has been sorted
-// once does.
-template <typename Sequence, Input kInput>
+// Sorts n values in a shape of sort_shapes.hpp; per element. reset() writes
+// the values back into the cells in the order the sort left them, so that
+// every run after the first walks cells scattered through memory, as a list
+// that has been sorted once does.
+template <typename Sequence, Shape kShape>
 class Sort {
  public:
-  static constexpr bool kResets = true;
   explicit Sort(std::int32_t n)
-      : values_(input(kInput, n)), sequence_(filled<Sequence>(values_)) {}
+      : values_(shaped(kShape, n)), sequence_(filled<Sequence>(values_)) {}
   void run() {
     sequence_.sort();
     escape(&sequence_);
@@ -511,11 +375,11 @@ class Sort {
   std::vector<std::int32_t> values_;
   Sequence sequence_;
 };
-// The sort of one input, as a workload over the container alone.
-template <Input kInput>
+// The sort of one shape, as a workload over the container alone.
+template <Shape kShape>
 struct SortOf {
   template <typename Sequence>
-  using Workload = Sort<Sequence, kInput>;
+  using Workload = Sort<Sequence, kShape>;
 };
 
 // Moves a range of n elements from one list to the end of another and back
@@ -523,7 +387,6 @@ struct SortOf {
 template <typename Sequence>
 class Splice {
  public:
-  static constexpr bool kResets = false;
   explicit Splice(std::int32_t n)
       : from_(filled<Sequence>(values(n + 1))),
         to_(filled<Sequence>(values(1))),
@@ -534,7 +397,6 @@ class Splice {
     from_.splice(last_, to_, first_, to_.end());
     escape(&from_);
   }
-  void reset() {}
   [[nodiscard]] static std::int64_t items() { return 2; }
 
  private:
@@ -544,121 +406,154 @@ class Splice {
   typename Sequence::iterator last_;
 };
 
-// The one table of workloads: hands each, with the containers it runs on
-// (List first, then its peers) and the sizes list_bench times it at, to
-// visitor.add<Workload, Containers...>(name, sizes), and then its label in
-// the tables (with the unit its figures are per) and the sizes a full and a
-// quick run of bench/measure.py count it at to visitor.describe(name, label,
-// counted, quick). list_bench and count read it here, measure.py from
-// `workload_table`.
+// Whether a workload has state to put back between runs: a reset().
+template <typename Workload, typename = void>
+inline constexpr bool kResets = false;
+template <typename Workload>
+inline constexpr bool kResets<
+    Workload, std::void_t<decltype(std::declval<Workload&>().reset())>> = true;
+
+// Puts back what run() changed, where there is anything to put back.
+template <typename Workload>
+void reset(Workload& workload) {
+  if constexpr (kResets<Workload>) {
+    workload.reset();
+  }
+}
+
+// Whether a workload writes standard output (kWrites).
+template <typename Workload, typename = void>
+inline constexpr bool kWrites = false;
+template <typename Workload>
+inline constexpr bool
+    kWrites<Workload, std::void_t<decltype(Workload::kWrites)>> = true;
+
+// A row of the table of workloads: a workload by its name in the results
+// and its label in the tables (with the unit its figures are per); the
+// sizes list_bench times it at, and those a full and a quick run of
+// bench/measure.py count it at; the sizes and the peers (by name) it stands
+// against in the README's headline table, if it stands there at all; and
+// the shape of its input, for a sort.
+struct Row {
+  Row(std::string workload, std::string title, std::vector<int> timed_at,
+      std::vector<int> counted_at, std::vector<int> quick_at,
+      std::vector<int> headline_at = {}, std::vector<std::string> against = {},
+      std::optional<Shape> sorted = std::nullopt)
+      : name(std::move(workload)),
+        label(std::move(title)),
+        timed(std::move(timed_at)),
+        counted(std::move(counted_at)),
+        quick(std::move(quick_at)),
+        headline(std::move(headline_at)),
+        headline_peers(std::move(against)),
+        shape(sorted) {}
+
+  std::string name;
+  std::string label;
+  std::vector<int> timed;
+  std::vector<int> counted;
+  std::vector<int> quick;
+  std::vector<int> headline;
+  std::vector<std::string> headline_peers;
+  std::optional<Shape> shape;
+};
+
+// n from `from` to `to`, each `factor` times the one before.
+inline std::vector<int> powers(int from, int to, int factor) {
+  std::vector<int> sizes;
+  for (int n = from; n <= to; n *= factor) {
+    sizes.push_back(n);
+  }
+  return sizes;
+}
+
+// The row of sort() of 65536 values in `shape`, named sort_<name> by the
+// shape's name; in the headline at the sizes given, against std::list.
+inline Row sorting(Shape shape, std::vector<int> headline = {}) {
+  const sort_shapes::ShapeInfo& of = info(shape);
+  std::vector<std::string> peers;
+  if (!headline.empty()) {
+    peers.emplace_back("std_list");
+  }
+  return Row(std::string("sort_") + of.name,
+             std::string("sort() of n ") + of.holds + " (per element)", {65536},
+             {65536}, {65536}, std::move(headline), std::move(peers), shape);
+}
+
+// The one table of workloads: hands each workload, with the containers it
+// runs on (List first, then its peers), and its row to
+// visitor.add<Workload, Containers...>(row). list_bench and count read it
+// here, measure.py from `workload_table`. Each row reads: name, label;
+// sizes timed, counted, counted in a quick run; the headline's sizes and
+// peers.
 template <typename Visitor>
 void each_workload(Visitor& visitor) {
-  const auto powers = [](int from, int to, int factor) {
-    std::vector<int> sizes;
-    for (int n = from; n <= to; n *= factor) {
-      sizes.push_back(n);
-    }
-    return sizes;
-  };
-  visitor.template add<Cycle, List, StdList, Floor>("cycle",
-                                                    powers(1, 1 << 20, 8));
-  visitor.describe("cycle", "push_back then pop_back (per element)",
-                   {1, 64, 4096, 262144}, {1, 64, 4096, 262144});
   std::vector<int> lives = powers(1, 64, 2);
   lives.insert(lives.begin(), 0);
-  visitor.template add<Life, List, StdList>("life", lives);
-  visitor.describe("life",
-                   "a whole life: construct, push n, pop n, destroy (per life)",
-                   {0, 1, 8, 16, 32, 64}, {0, 64});
-  visitor.template add<Back, List, StdList>("back", {262144});
-  visitor.describe("back", "back() read and written, of n (per access)",
-                   {262144}, {4096});
-  visitor.template add<Print, List, Direct>("print", powers(1, 1 << 15, 8));
-  visitor.describe("print", "print() (per element)", {1, 64, 4096, 32768},
-                   {64});
-  visitor.template add<InsertEraseMiddle, List, StdList>("insert_erase",
-                                                         {1024});
-  visitor.describe("insert_erase",
-                   "insert + erase in the middle of n (per operation)", {1024},
-                   {1024});
-  visitor.template add<FrontCycle, List, StdList>("front_cycle", {64});
-  visitor.describe("front_cycle",
-                   "push_front n, then front + pop_front (per element)", {64},
-                   {64});
-  visitor.template add<Copy, List, StdList>("copy", {4096});
-  visitor.describe("copy", "copy-construct n random values (per element)",
-                   {4096}, {4096});
-  visitor.template add<RemoveIf, List, StdList>("remove_if", {65536});
-  visitor.describe("remove_if",
-                   "remove_if the even of n random values (per element)",
-                   {65536}, {65536});
-  visitor.template add<Reverse, List, StdList>("reverse", {4096});
-  visitor.describe("reverse", "reverse n (per element)", {4096}, {4096});
-  visitor.template add<Merge, List, StdList>("merge", {32768});
-  visitor.describe("merge", "merge two sorted lists of n (per element)",
-                   {32768}, {32768});
-  visitor.template add<SortOf<Input::kRandom>::Workload, List, ListMergeSort,
-                       StdList>("sort_random", powers(16, 1 << 20, 4));
-  visitor.describe("sort_random", "sort() of n random values (per element)",
-                   {16, 64, 256, 1024, 4096, 16384, 65536, 262144, 1 << 20},
-                   {16, 64, 1024, 65536, 1 << 20});
-  visitor.template add<SortOf<Input::kFew>::Workload, List, StdList>("sort_few",
-                                                                     {65536});
-  visitor.describe("sort_few", "sort() of n values 0 to 99 (per element)",
-                   {65536}, {65536});
-  visitor.template add<SortOf<Input::kSorted>::Workload, List, ListMergeSort,
-                       StdList>("sort_sorted", {65536});
-  visitor.describe("sort_sorted", "sort() of n values in order (per element)",
-                   {65536}, {65536});
-  visitor.template add<SortOf<Input::kReversed>::Workload, List, ListMergeSort,
-                       StdList>("sort_reversed", {65536});
-  visitor.describe("sort_reversed",
-                   "sort() of n values in reverse order (per element)", {65536},
-                   {65536});
-  visitor.template add<SortOf<Input::kNearlySorted>::Workload, List,
-                       ListMergeSort, StdList>("sort_nearly_sorted", {65536});
-  visitor.describe(
-      "sort_nearly_sorted",
-      "sort() of n values in order but for a pair in 64 (per element)", {65536},
-      {65536});
-  // The orders sort() finds its way through, each at 65536 values.
-  const auto order = [&visitor](auto input, const char* name,
-                                const char* label) {
-    visitor.template add<SortOf<decltype(input)::value>::template Workload,
-                         List, StdList>(name, {65536});
-    visitor.describe(name, label, {65536}, {65536});
+  const std::vector<int> splices = powers(1, 4096, 4);
+  visitor.template add<Cycle, List, StdList, Floor>(
+      Row("cycle", "push_back then pop_back (per element)",
+          powers(1, 1 << 20, 8), {1, 64, 4096, 262144}, {1, 64, 4096, 262144},
+          {262144}, {"std_list", "floor"}));
+  visitor.template add<Life, List, StdList>(
+      Row("life", "a whole life: construct, push n, pop n, destroy (per life)",
+          lives, {0, 1, 8, 16, 32, 64}, {0, 64}, {0, 64}, {"std_list"}));
+  visitor.template add<Back, List, StdList>(
+      Row("back", "back() read and written, of n (per access)", {262144},
+          {262144}, {4096}, {262144}, {"std_list"}));
+  visitor.template add<Print, List, Direct>(
+      Row("print", "print() (per element)", powers(1, 1 << 15, 8),
+          {1, 64, 4096, 32768}, {64}, {32768}, {"direct"}));
+  visitor.template add<InsertEraseMiddle, List, StdList>(
+      Row("insert_erase", "insert + erase in the middle of n (per operation)",
+          {1024}, {1024}, {1024}, {1024}, {"std_list"}));
+  visitor.template add<FrontCycle, List, StdList>(
+      Row("front_cycle", "push_front n, then front + pop_front (per element)",
+          {64}, {64}, {64}, {64}, {"std_list"}));
+  visitor.template add<Copy, List, StdList>(
+      Row("copy", "copy-construct n random values (per element)", {4096},
+          {4096}, {4096}, {4096}, {"std_list"}));
+  visitor.template add<RemoveIf, List, StdList>(
+      Row("remove_if", "remove_if the even of n random values (per element)",
+          {65536}, {65536}, {65536}, {65536}, {"std_list"}));
+  visitor.template add<Reverse, List, StdList>(
+      Row("reverse", "reverse n (per element)", {4096}, {4096}, {4096}, {4096},
+          {"std_list"}));
+  visitor.template add<Merge, List, StdList>(
+      Row("merge", "merge two sorted lists of n (per element)", {32768},
+          {32768}, {32768}, {32768}, {"std_list"}));
+  Row any_order = sorting(Shape::kAnyOrder, {1024, 65536, 1 << 20});
+  any_order.timed = any_order.counted = powers(16, 1 << 20, 4);
+  any_order.quick = {16, 64, 1024, 65536, 1 << 20};
+  visitor.template add<SortOf<Shape::kAnyOrder>::Workload, List, ListMergeSort,
+                       StdList>(any_order);
+  visitor.template add<SortOf<Shape::kFew>::Workload, List, StdList>(
+      sorting(Shape::kFew, {65536}));
+  visitor.template add<SortOf<Shape::kSorted>::Workload, List, ListMergeSort,
+                       StdList>(sorting(Shape::kSorted, {65536}));
+  visitor.template add<SortOf<Shape::kReversed>::Workload, List, ListMergeSort,
+                       StdList>(sorting(Shape::kReversed, {65536}));
+  visitor.template add<SortOf<Shape::kNearlySorted>::Workload, List,
+                       ListMergeSort, StdList>(
+      sorting(Shape::kNearlySorted, {65536}));
+  // The orders sort() finds its way through, against std::list alone.
+  const auto order = [&visitor](auto shape) {
+    visitor.template add<SortOf<decltype(shape)::value>::template Workload,
+                         List, StdList>(sorting(shape));
   };
-  order(std::integral_constant<Input, Input::kSortedPrefix>(),
-        "sort_sorted_prefix",
-        "sort() of n values in order for the first 40 (per element)");
-  order(std::integral_constant<Input, Input::kFirstHalfSorted>(),
-        "sort_first_half_sorted",
-        "sort() of n values in order for the first half (per element)");
-  order(std::integral_constant<Input, Input::kSecondHalfSorted>(),
-        "sort_second_half_sorted",
-        "sort() of n values in order for the second half (per element)");
-  order(std::integral_constant<Input, Input::kSwapped>(), "sort_swapped",
-        "sort() of n values in order but for 1 in 100 pairs anywhere swapped "
-        "(per element)");
-  order(std::integral_constant<Input, Input::kSortedAppended>(),
-        "sort_sorted_appended",
-        "sort() of n values in order, then 100 in any order (per element)");
-  order(std::integral_constant<Input, Input::kSawtooth>(), "sort_sawtooth",
-        "sort() of n values in runs of 1000 in order (per element)");
-  order(std::integral_constant<Input, Input::kOrganPipe>(), "sort_organ_pipe",
-        "sort() of n values rising, then falling (per element)");
-  order(std::integral_constant<Input, Input::kFourValues>(), "sort_four_values",
-        "sort() of n values of four values only (per element)");
-  order(std::integral_constant<Input, Input::kReversedTies>(),
-        "sort_reversed_ties",
-        "sort() of n values in reverse order, each 8 times (per element)");
-  order(std::integral_constant<Input, Input::kSortedTail>(), "sort_sorted_tail",
-        "sort() of n values in any order but the last 40, in order (per "
-        "element)");
-  visitor.template add<Splice, List, StdList>("splice", powers(1, 4096, 4));
-  visitor.describe("splice", "splice a range of n to another list (per splice)",
-                   {1, 4, 16, 64, 256, 1024, 4096},
-                   {1, 4, 16, 64, 256, 1024, 4096});
+  order(std::integral_constant<Shape, Shape::kSortedPrefix>());
+  order(std::integral_constant<Shape, Shape::kFirstHalfSorted>());
+  order(std::integral_constant<Shape, Shape::kSecondHalfSorted>());
+  order(std::integral_constant<Shape, Shape::kSwapped>());
+  order(std::integral_constant<Shape, Shape::kSortedAppended>());
+  order(std::integral_constant<Shape, Shape::kSawtooth>());
+  order(std::integral_constant<Shape, Shape::kOrganPipe>());
+  order(std::integral_constant<Shape, Shape::kFourValues>());
+  order(std::integral_constant<Shape, Shape::kReversedTies>());
+  order(std::integral_constant<Shape, Shape::kSortedTail>());
+  visitor.template add<Splice, List, StdList>(
+      Row("splice", "splice a range of n to another list (per splice)", splices,
+          splices, splices, {1, 4096}, {"std_list"}));
 }
 
 }  // namespace workloads

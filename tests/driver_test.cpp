@@ -12,8 +12,11 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <string>
 #include <vector>
+
+#include "transcript_writes.h"  // made from transcript.txt
 
 namespace {
 
@@ -225,19 +228,19 @@ TEST(DriverTest, WritesTranscriptWhateverItsCommandLineAndInput) {
   }
 }
 
+// One write after each of the seven checks: the pieces of the transcript
+// that each end with a check's line.
 TEST(DriverTest, FlushesAtTheSevenLineEndsOnly) {
+  std::vector<std::string> expected;
+#define WHOLE(piece) expected.push_back(std::string(piece) + '\n');
+  TRANSCRIPT_WRITES(WHOLE)
+#undef WHOLE
+  ASSERT_EQ(expected.size(), 7U);
+  ASSERT_EQ(std::accumulate(expected.begin(), expected.end(), std::string()),
+            Transcript());
   Launch launch;
   launch.sink = Sink::kPackets;
   const Outcome outcome = RunChild(launch);
-  const std::vector<std::string> expected = {
-      "Testing push_back...\n10 20: 10 20 \n",
-      "\nTesting back...\n20: 20\n",
-      "10 25: 10 25 \n",
-      "\nTesting constant back...\n25: 25\n",
-      "\nTesting pop_back...\n10: 10 \n",
-      ": \n",
-      "37: 37 \n",
-  };
   EXPECT_EQ(outcome.writes, expected);
   EXPECT_EQ(outcome.exit_status, 0);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "sort_shapes.hpp"
 #include <circular_list/list.hpp>
 
 namespace {
@@ -336,41 +338,18 @@ static_assert(Script(3, 300));
 // sort below 512 cells; from there, in no order the radix sort, in order
 // left as it is, descending (with ties or not) taken in reverse, and a long
 // run in order with the rest sorted apart and merged in, the rest going the
-// same ways once more where it is long (rising, then falling). Values in
-// no order spread over every byte, negative ones included.
+// same ways once more where it is long (rising, then falling): every shape
+// of sort_shapes.hpp, made of values spread over every byte, negative ones
+// included.
 constexpr bool SortsLongLists(std::size_t n) {
   Random random(static_cast<std::uint32_t>(n));
-  for (int shape = 0; shape < 7; ++shape) {
+  for (const sort_shapes::ShapeInfo& shape : sort_shapes::kShapes) {
     Values values;
     for (std::size_t i = 0; i < n; ++i) {
-      const auto spread = static_cast<std::int32_t>(
-          static_cast<std::uint32_t>(random.below(1U << 16U)) * 40503U);
-      switch (shape) {
-        case 0:  // random
-          values.push_back(spread);
-          break;
-        case 1:  // in order
-          values.push_back(static_cast<std::int32_t>(i));
-          break;
-        case 2:  // strictly descending
-          values.push_back(-static_cast<std::int32_t>(i));
-          break;
-        case 3:  // in order but for a random tail
-          values.push_back(i + 40 < n ? static_cast<std::int32_t>(i) : spread);
-          break;
-        case 4:  // descending with ties
-          values.push_back(-static_cast<std::int32_t>(i / 3));
-          break;
-        case 5:  // the first half in order, then no order
-          values.push_back(2 * i < n ? static_cast<std::int32_t>(i) : spread);
-          break;
-        case 6:  // rising, then falling
-          values.push_back(static_cast<std::int32_t>(2 * i < n ? i : n - i));
-          break;
-        default:
-          return false;
-      }
+      values.push_back(static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(random.below(1U << 16U)) * 40503U));
     }
+    sort_shapes::make(shape.shape, values);
     List list(values.begin(), values.end());
     list.sort();
     StableSort(values, [](std::int32_t a, std::int32_t b) { return a < b; });
@@ -400,3 +379,97 @@ TEST(ListConstexprTest, LongSortsHoldAtRunTimeToo) {
 }
 
 }  // namespace
+
+#if defined(__cpp_constexpr_dynamic_alloc)
+namespace {
+
+// The sorts run in constant evaluation, on a ring of cells of the test's
+// own in an array: sort()'s every way (the merge sort of a short ring, the
+// radix sort, a descending start taken in reverse, a long run in order
+// merged with the rest sorted apart) and the merge sort by an order.
+namespace constant {
+
+struct Cell {
+  std::int32_t value;
+  Cell* next;
+  Cell* prev;
+};
+
+// Sorts n values made by value_at(i) (n at most 600) and says whether the
+// ring came out sound, in order by `before` and stable: equal values in
+// the order of their cells in the array.
+template <typename ValueAt, typename Sort, typename Before>
+constexpr bool Sorts(std::size_t n, ValueAt value_at, Sort sort,
+                     Before before) {
+  std::array<Cell, 601> cells{};
+  Cell* const s = &cells[n];
+  s->next = s;
+  s->prev = s;
+  for (std::size_t i = 0; i < n; ++i) {
+    cells[i] = Cell{value_at(i), s, s->prev};
+    s->prev->next = &cells[i];
+    s->prev = &cells[i];
+  }
+  sort(s);
+  std::size_t count = 0;
+  for (const Cell* cell = s->next; cell != s; cell = cell->next, ++count) {
+    if (cell->next->prev != cell || count > n) {
+      return false;
+    }
+    const Cell* const next = cell->next;
+    if (next != s && (before(next->value, cell->value) ||
+                      (!before(cell->value, next->value) && next < cell))) {
+      return false;
+    }
+  }
+  return count == n && s->next->prev == s;
+}
+
+constexpr std::int32_t Drawn(std::size_t i) {
+  std::uint32_t state = 12345;
+  for (std::size_t k = 0; k <= i % 97; ++k) {
+    state = state * 1664525U + 1013904223U;
+  }
+  // Equal for cells 97 apart within a run of 200, and the same in the third
+  // digit in all.
+  return static_cast<std::int32_t>((state & 0xFF00FF00U) |
+                                   static_cast<std::uint32_t>(i / 200));
+}
+
+constexpr auto kSort = [](Cell* s) {
+  circular_list::detail::ValueSort<Cell>::sort(s);
+};
+constexpr auto kLess = [](std::int32_t a, std::int32_t b) { return a < b; };
+
+static_assert(Sorts(600, Drawn, kSort, kLess), "radix sort");
+static_assert(Sorts(100, Drawn, kSort, kLess), "merge sort");
+static_assert(Sorts(
+                  600,
+                  [](std::size_t i) {
+                    return static_cast<std::int32_t>(600 - i) / 4;
+                  },
+                  kSort, kLess),
+              "descending with ties, taken in reverse");
+static_assert(Sorts(
+                  600,
+                  [](std::size_t i) {
+                    return i < 300 ? static_cast<std::int32_t>(i)
+                                   : Drawn(i) % 300;
+                  },
+                  kSort, kLess),
+              "the first half in order, merged with the rest");
+static_assert(Sorts(
+                  600, Drawn,
+                  [](Cell* s) {
+                    auto greater = [](std::int32_t a, std::int32_t b) {
+                      return b < a;
+                    };
+                    circular_list::detail::merge_sort(s, greater);
+                  },
+                  [](std::int32_t a, std::int32_t b) { return b < a; }),
+              "merge sort by an order");
+
+}  // namespace constant
+
+}  // namespace
+#endif

@@ -1,4 +1,18 @@
 // SPDX-License-Identifier: MIT
+// List on its own: each behaviour checked against what a caller can see
+// and against the ring itself (list_probe.hpp walks the cells by next and by
+// prev). In order: what the type promises at compile time (its size, its
+// iterators, what cannot throw); scripts of push_back, pop_back and back()
+// with the ring, the printed text and both ends checked after every step;
+// construction and copies; values and predicates that refer to the list's
+// own elements; merge() and sort(), by an order and without one, the second
+// at the sizes where it changes its way and on the inputs that drive each
+// way and every shape of sort_shapes.hpp; comparisons and free functions;
+// print() whatever the stream's settings; the standard algorithms and
+// ranges; end(), moves and moved-from lists. Elsewhere: List against
+// std::list over random scripts (list_model_test.cpp), failed allocations
+// (list_alloc_test.cpp), the caller's code that throws
+// (list_throw_test.cpp), constant evaluation (list_constexpr_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +40,7 @@
 
 #include "list_model.hpp"
 #include "list_probe.hpp"
+#include "sort_shapes.hpp"
 #include <circular_list/list.hpp>
 
 namespace {
@@ -425,11 +440,6 @@ TEST(ListTest, SortByAnOrderIsStableAndCountsItsComparisons) {
   }
 }
 
-// The iterator i places into v, or v's end.
-Values::iterator At(Values& v, std::size_t i) {
-  return v.begin() + static_cast<std::ptrdiff_t>(std::min(i, v.size()));
-}
-
 // Values in any order whose digit `shift` bits up is below its last value
 // in all but the last three cells, and is that value there: the last bucket
 // of the radix sort's pass by that digit (127 for the top digit, which is
@@ -456,6 +466,7 @@ void LastThree(Values& v, Draw& draw, int shift) {
 // reverse, merges what breaks a long run in order back into it, and radix
 // sorts the rest, with one walker and then four from 8192. Every path must
 // be stable, which only the cells' addresses show where values are equal.
+// The inputs are those that drive a path, and every shape the bench sorts.
 TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
   std::mt19937 random(20261224);
   const auto draw = [&random](Values& values, std::uint32_t mask,
@@ -478,11 +489,6 @@ TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
        [](Values& v, decltype(draw)& d) { d(v, 0x000000FFU, 0xF0000000U); }},
       {"all equal",
        [](Values& v, decltype(draw)&) { std::fill(v.begin(), v.end(), -7); }},
-      {"in order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x8000FFFFU, 0);
-         std::sort(v.begin(), v.end());
-       }},
       {"strictly descending",
        [](Values& v, decltype(draw)&) {
          std::iota(v.rbegin(), v.rend(), -100);
@@ -511,84 +517,13 @@ TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
            std::swap(v[3], v[4]);
          }
        }},
-      {"descending with ties",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x0000000FU, 0);
-         std::sort(v.rbegin(), v.rend());
-       }},
-      {"nearly in order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, ~0U, 0);
-         std::sort(v.begin(), v.end());
-         for (std::size_t i = 5; i + 1 < v.size(); i += 37) {
-           std::swap(v[i], v[i + 1]);
-         }
-       }},
-      {"in order for a while, then not",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x0000FFFFU, 0);
-         std::sort(v.begin(), At(v, 40));
-       }},
-      // The orders sort() must find its way through, all with ties.
-      {"the first half in order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         std::sort(v.begin(), At(v, v.size() / 2));
-       }},
-      {"the second half in order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         std::sort(At(v, v.size() / 2), v.end());
-       }},
-      {"in order but 1 in 100 pairs anywhere swapped",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         std::sort(v.begin(), v.end());
-         std::mt19937 where(5);
-         for (std::size_t k = 0; k < v.size() / 100; ++k) {
-           std::swap(v[where() % v.size()], v[where() % v.size()]);
-         }
-       }},
-      {"in order, then 100 in any order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         std::sort(v.begin(),
-                   At(v, v.size() - std::min<std::size_t>(v.size(), 100)));
-       }},
-      {"runs of 1000 in order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         for (std::size_t i = 0; i < v.size(); i += 1000) {
-           std::sort(At(v, i), At(v, i + 1000));
-         }
-       }},
-      {"rising, then falling",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         std::sort(v.begin(), v.end());
-         Values pipe;
-         for (std::size_t i = 0; i < v.size(); i += 2) {
-           pipe.push_back(v[i]);
-         }
-         for (std::size_t i = v.size() - 1 - v.size() % 2; i < v.size();
-              i -= 2) {
-           pipe.push_back(v[i]);
-         }
-         v = pipe;
-       }},
-      {"four values",
+      {"four values: both extremes and two between",
        [](Values& v, decltype(draw)& d) {
          d(v, 3U, 0);
          for (std::int32_t& x : v) {
            x = std::array<std::int32_t, 4>{kMin, -5, 70000, kMax}.at(
                static_cast<std::size_t>(x));
          }
-       }},
-      {"in any order but the last 40, in order",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 0x800003FFU, 0);
-         std::sort(At(v, v.size() - std::min<std::size_t>(v.size(), 40)),
-                   v.end());
        }},
       {"strictly descending for 33 cells, then descending with ties",
        [](Values& v, decltype(draw)&) {
@@ -613,174 +548,45 @@ TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
       {"three cells in the last bucket by the top digit",
        [](Values& v, decltype(draw)& d) { LastThree(v, d, 24); }},
   };
+  // Sorts `values` in a list and checks that each cell went where a stable
+  // sort puts it.
+  const auto expect_sorted = [](const Values& values) {
+    const std::size_t n = values.size();
+    List list(values.begin(), values.end());
+    const std::vector<const void*> cells = ListProbe::cells(list);
+    // Where each cell must end up: stable order of (value, position).
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&values](std::size_t a, std::size_t b) {
+                       return values[a] < values[b];
+                     });
+    Values sorted(n);
+    std::vector<const void*> sorted_cells(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      sorted[i] = values[order[i]];
+      sorted_cells[i] = cells[order[i]];
+    }
+    list.sort();
+    ASSERT_EQ(ListProbe::ring_error(list, sorted), "");
+    EXPECT_EQ(ListProbe::cells(list), sorted_cells);
+  };
+  // The inputs above, then every shape of sort_shapes.hpp made of values
+  // with ties.
   for (const std::size_t n : {0U, 1U, 2U, 3U, 33U, 511U, 512U, 513U, 600U,
                               8191U, 8192U, 8193U, 8195U, 70001U}) {
     for (const auto& input : kInputs) {
       SCOPED_TRACE(std::string(input.name) + ", n " + std::to_string(n));
       Values values(n);
       input.make(values, draw);
-      List list(values.begin(), values.end());
-      const std::vector<const void*> cells = ListProbe::cells(list);
-      // Where each cell must end up: stable order of (value, position).
-      std::vector<std::size_t> order(n);
-      std::iota(order.begin(), order.end(), 0);
-      std::stable_sort(order.begin(), order.end(),
-                       [&values](std::size_t a, std::size_t b) {
-                         return values[a] < values[b];
-                       });
-      Values sorted(n);
-      std::vector<const void*> sorted_cells(n);
-      for (std::size_t i = 0; i < n; ++i) {
-        sorted[i] = values[order[i]];
-        sorted_cells[i] = cells[order[i]];
-      }
-      list.sort();
-      ASSERT_EQ(ListProbe::ring_error(list, sorted), "");
-      EXPECT_EQ(ListProbe::cells(list), sorted_cells);
+      expect_sorted(values);
     }
-  }
-}
-
-#if defined(__cpp_constexpr_dynamic_alloc)
-// The sorts run in constant evaluation, on a ring of cells of the test's
-// own in an array: sort()'s every way (the merge sort of a short ring, the
-// radix sort, a descending start taken in reverse, a long run in order
-// merged with the rest sorted apart) and the merge sort by an order.
-namespace constant {
-
-struct Cell {
-  std::int32_t value;
-  Cell* next;
-  Cell* prev;
-};
-
-// Sorts n values made by value_at(i) (n at most 600) and says whether the
-// ring came out sound, in order by `before` and stable: equal values in
-// the order of their cells in the array.
-template <typename ValueAt, typename Sort, typename Before>
-constexpr bool Sorts(std::size_t n, ValueAt value_at, Sort sort,
-                     Before before) {
-  std::array<Cell, 601> cells{};
-  Cell* const s = &cells[n];
-  s->next = s;
-  s->prev = s;
-  for (std::size_t i = 0; i < n; ++i) {
-    cells[i] = Cell{value_at(i), s, s->prev};
-    s->prev->next = &cells[i];
-    s->prev = &cells[i];
-  }
-  sort(s);
-  std::size_t count = 0;
-  for (const Cell* cell = s->next; cell != s; cell = cell->next, ++count) {
-    if (cell->next->prev != cell || count > n) {
-      return false;
-    }
-    const Cell* const next = cell->next;
-    if (next != s && (before(next->value, cell->value) ||
-                      (!before(cell->value, next->value) && next < cell))) {
-      return false;
-    }
-  }
-  return count == n && s->next->prev == s;
-}
-
-constexpr std::int32_t Drawn(std::size_t i) {
-  std::uint32_t state = 12345;
-  for (std::size_t k = 0; k <= i % 97; ++k) {
-    state = state * 1664525U + 1013904223U;
-  }
-  // Equal for cells 97 apart within a run of 200, and the same in the third
-  // digit in all.
-  return static_cast<std::int32_t>((state & 0xFF00FF00U) |
-                                   static_cast<std::uint32_t>(i / 200));
-}
-
-constexpr auto kSort = [](Cell* s) {
-  circular_list::detail::ValueSort<Cell>::sort(s);
-};
-constexpr auto kLess = [](std::int32_t a, std::int32_t b) { return a < b; };
-
-static_assert(Sorts(600, Drawn, kSort, kLess), "radix sort");
-static_assert(Sorts(100, Drawn, kSort, kLess), "merge sort");
-static_assert(Sorts(
-                  600,
-                  [](std::size_t i) {
-                    return static_cast<std::int32_t>(600 - i) / 4;
-                  },
-                  kSort, kLess),
-              "descending with ties, taken in reverse");
-static_assert(Sorts(
-                  600,
-                  [](std::size_t i) {
-                    return i < 300 ? static_cast<std::int32_t>(i)
-                                   : Drawn(i) % 300;
-                  },
-                  kSort, kLess),
-              "the first half in order, merged with the rest");
-static_assert(Sorts(
-                  600, Drawn,
-                  [](Cell* s) {
-                    auto greater = [](std::int32_t a, std::int32_t b) {
-                      return b < a;
-                    };
-                    circular_list::detail::merge_sort(s, greater);
-                  },
-                  [](std::int32_t a, std::int32_t b) { return b < a; }),
-              "merge sort by an order");
-
-}  // namespace constant
-#endif
-
-// A comparison or test that throws, at whichever call, leaves every element
-// in a sound ring.
-TEST(ListTest, ThrowingComparisonsLoseNoElement) {
-  struct Thrown {};
-  for (int limit = 0; limit < 60; ++limit) {
-    SCOPED_TRACE("throws at call " + std::to_string(limit));
-    int calls = 0;
-    const auto less = [&calls, limit](std::int32_t a, std::int32_t b) {
-      if (calls++ == limit) {
-        throw Thrown();
-      }
-      return a < b;
-    };
-    const auto pred = [&](std::int32_t a) { return less(a, 0); };
-    const auto same = [&](std::int32_t a, std::int32_t b) {
-      return !less(a, b) && !less(b, a);
-    };
-    const Values start = {5, -1, 4, 4, -2, 0, 7, 3, 3, -6, 1};
-    List list(start.begin(), start.end());
-    try {
-      list.sort(less);
-      EXPECT_LE(calls, limit) << "sorted although the comparison threw";
-    } catch (const Thrown&) {
-    }
-    Values held(list.begin(), list.end());
-    EXPECT_EQ(ListProbe::ring_error(list, held), "");
-    EXPECT_TRUE(std::is_permutation(held.begin(), held.end(), start.begin(),
-                                    start.end()));
-
-    List a{1, 3, 5, 7, 9};
-    List b{2, 3, 4, 8};
-    calls = 0;
-    try {
-      a.merge(b, less);
-    } catch (const Thrown&) {
-    }
-    Values merged(a.begin(), a.end());
-    merged.insert(merged.end(), b.begin(), b.end());
-    EXPECT_EQ(ListProbe::ring_error(a, Values(a.begin(), a.end())), "");
-    EXPECT_EQ(ListProbe::ring_error(b, Values(b.begin(), b.end())), "");
-    EXPECT_EQ(merged.size(), 9U);
-
-    for (const bool unique : {false, true}) {
-      List c(start.begin(), start.end());
-      calls = 0;
-      try {
-        unique ? c.unique(same) : c.remove_if(pred);
-      } catch (const Thrown&) {
-      }
-      EXPECT_EQ(ListProbe::ring_error(c, Values(c.begin(), c.end())), "");
+    for (const sort_shapes::ShapeInfo& shape : sort_shapes::kShapes) {
+      SCOPED_TRACE(std::string(shape.holds) + ", n " + std::to_string(n));
+      Values values(n);
+      draw(values, 0x800003FFU, 0);
+      sort_shapes::make(shape.shape, values);
+      expect_sorted(values);
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -271,6 +272,63 @@ TEST(ListThrowTest, AssignThatThrowsReleasesTheCellsMadeForTheTail) {
   EXPECT_EQ(seen.allocations, 2U);  // the cells of 4 and 5
   EXPECT_EQ(seen.deallocations, 2U) << "lost blocks";
   EXPECT_EQ(ListProbe::ring_error(list, {1, 9, 9}), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A comparison or test that throws, at whichever call, leaves every element
+// in a sound ring.
+TEST(ListThrowTest, ThrowingComparisonsLoseNoElement) {
+  for (int limit = 0; limit < 60; ++limit) {
+    SCOPED_TRACE("throws at call " + std::to_string(limit));
+    int calls = 0;
+    const auto less = [&calls, limit](std::int32_t a, std::int32_t b) {
+      if (calls++ == limit) {
+        throw Thrown();
+      }
+      return a < b;
+    };
+    const auto pred = [&](std::int32_t a) { return less(a, 0); };
+    const auto same = [&](std::int32_t a, std::int32_t b) {
+      return !less(a, b) && !less(b, a);
+    };
+    const Values start = {5, -1, 4, 4, -2, 0, 7, 3, 3, -6, 1};
+    List list(start.begin(), start.end());
+    try {
+      list.sort(less);
+      EXPECT_LE(calls, limit) << "sorted although the comparison threw";
+    } catch (const Thrown&) {
+    }
+    Values held(list.begin(), list.end());
+    EXPECT_EQ(ListProbe::ring_error(list, held), "");
+    EXPECT_TRUE(std::is_permutation(held.begin(), held.end(), start.begin(),
+                                    start.end()));
+
+    List a{1, 3, 5, 7, 9};
+    List b{2, 3, 4, 8};
+    calls = 0;
+    try {
+      a.merge(b, less);
+    } catch (const Thrown&) {
+    }
+    Values merged(a.begin(), a.end());
+    merged.insert(merged.end(), b.begin(), b.end());
+    EXPECT_EQ(ListProbe::ring_error(a, Values(a.begin(), a.end())), "");
+    EXPECT_EQ(ListProbe::ring_error(b, Values(b.begin(), b.end())), "");
+    EXPECT_EQ(merged.size(), 9U);
+
+    for (const bool unique : {false, true}) {
+      List c(start.begin(), start.end());
+      calls = 0;
+      try {
+        unique ? c.unique(same) : c.remove_if(pred);
+      } catch (const Thrown&) {
+      }
+      EXPECT_EQ(ListProbe::ring_error(c, Values(c.begin(), c.end())), "");
+    }
+  }
 }
 
 }  // namespace

@@ -17,10 +17,11 @@ if(NOT EXISTS ${gtest_config_dir}/GTestConfig.cmake)
   set(gtest_args -S ${CIRCULAR_LIST_GTEST_SOURCE_DIR} -B ${gtest_build}
     -G ${CMAKE_GENERATOR} -DCMAKE_INSTALL_PREFIX=${gtest_prefix}
     -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON)
-  # What decides the ABI: the compiler, the standard library and its modes.
+  # What decides the ABI: the compiler, the standard library and its modes
+  # (and what the toolchain file itself reads).
   foreach(variable CMAKE_TOOLCHAIN_FILE CMAKE_C_COMPILER CMAKE_CXX_COMPILER
       CMAKE_BUILD_TYPE CMAKE_CXX_STANDARD CMAKE_CXX_FLAGS CMAKE_C_FLAGS
-      CMAKE_EXE_LINKER_FLAGS)
+      CMAKE_EXE_LINKER_FLAGS ${CMAKE_TRY_COMPILE_PLATFORM_VARIABLES})
     if(DEFINED ${variable})
       list(APPEND gtest_args "-D${variable}=${${variable}}")
     endif()

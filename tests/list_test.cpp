@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#if __has_include(<compare>)
+#include <compare>
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -606,7 +609,15 @@ TEST(ListTest, ComparisonsAreLexicographic) {
       EXPECT_EQ(x <= y, mx <= my);
       EXPECT_EQ(x > y, mx > my);
       EXPECT_EQ(x >= y, mx >= my);
-      EXPECT_EQ(x <=> y, mx <=> my);
+#if defined(__cpp_impl_three_way_comparison) && __has_include(<compare>)
+      // Where the compiler has <=>, List has it, whatever the library says
+      // of its own containers.
+      const std::strong_ordering expected = mx < my ? std::strong_ordering::less
+                                            : mx == my
+                                                ? std::strong_ordering::equal
+                                                : std::strong_ordering::greater;
+      EXPECT_EQ(x <=> y, expected);
+#endif
     }
   }
 }
@@ -706,11 +717,20 @@ TEST(ListTest, StandardAlgorithmsAndRangesReadAndWriteTheElements) {
     value *= 2;
   }
   ExpectHolds(list, {6, -2, 8, 2, -10});
+#if defined(__cpp_lib_ranges)
   std::ranges::replace(list, 8, 1);
   std::ranges::reverse(list);  // swaps values in place
-  ExpectHolds(list, {-10, 2, 1, -2, 6});
   EXPECT_EQ(std::ranges::distance(list), 5);
   const List::iterator two = std::ranges::find(list, 1);
+  EXPECT_EQ(std::ranges::find(list, 7), list.end());
+#else  // a library with the range concepts but not yet their algorithms
+  std::replace(list.begin(), list.end(), 8, 1);
+  std::reverse(list.begin(), list.end());
+  EXPECT_EQ(std::distance(list.begin(), list.end()), 5);
+  const List::iterator two = std::find(list.begin(), list.end(), 1);
+  EXPECT_EQ(std::find(list.begin(), list.end(), 7), list.end());
+#endif
+  ExpectHolds(list, {-10, 2, 1, -2, 6});
   ASSERT_NE(two, list.end());
   EXPECT_EQ(*std::prev(two), 2);
   EXPECT_EQ(*std::next(two), -2);
@@ -719,7 +739,6 @@ TEST(ListTest, StandardAlgorithmsAndRangesReadAndWriteTheElements) {
   EXPECT_EQ(read, two);  // mixed comparisons
   EXPECT_NE(list.cbegin(), two);
   EXPECT_EQ(*list.crbegin(), 0);
-  EXPECT_EQ(std::ranges::find(list, 7), list.end());
 
   // Postfix steps hand back where they started.
   List::iterator it = two;
@@ -810,7 +829,7 @@ TEST(ListTest, MovedFromListIsEmptyAndFullyUsable) {
          l.splice(l.begin(), empty);
          empty.merge(l);
          EXPECT_EQ(l, empty);
-         EXPECT_EQ(std::ranges::distance(l), 0);
+         EXPECT_EQ(std::distance(l.begin(), l.end()), 0);
        },
        {}},
   };

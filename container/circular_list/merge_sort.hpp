@@ -9,7 +9,8 @@
 #include <cstddef>  // std::size_t
 #include <limits>   // std::numeric_limits
 
-#include "chain.hpp"   // Chain, Guard, close_ring
+#include "chain.hpp"   // Chain, Guard
+#include "ring.hpp"    // close_ring
 #include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR
 
 namespace circular_list::detail {

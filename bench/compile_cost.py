@@ -45,7 +45,8 @@ def compiler_instructions(cxx, source, flags):
         subprocess.run(
             [shutil.which("valgrind"), "--tool=callgrind",
              "--trace-children=yes", f"--callgrind-out-file={out}/cg.%p",
-             cxx, *flags, f"-I{INCLUDE}", str(source), "-o", os.devnull],
+             cxx, *flags, f"-I{INCLUDE}", str(pathlib.Path(source).resolve()),
+             "-o", os.devnull],
             check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             env={**os.environ, "LC_ALL": "C"}, cwd=out)
         total = 0

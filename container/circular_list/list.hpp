@@ -667,14 +667,15 @@ inline char* write_decimal(char* to, std::int32_t value) noexcept {
   char* const end = to + length;
   char* digit = end;
   while (rest >= 100U) {
-    const std::uint32_t pair = (rest % 100U) * 2U;
+    const std::size_t pair = static_cast<std::size_t>(rest % 100U) * 2;
     rest /= 100U;
     *--digit = kPairs[pair + 1];
     *--digit = kPairs[pair];
   }
   if (rest >= 10U) {
-    *--digit = kPairs[rest * 2U + 1];
-    *--digit = kPairs[rest * 2U];
+    const std::size_t pair = static_cast<std::size_t>(rest) * 2;
+    *--digit = kPairs[pair + 1];
+    *--digit = kPairs[pair];
   } else {
     *--digit = static_cast<char>('0' + rest);
   }

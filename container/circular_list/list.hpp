@@ -73,6 +73,22 @@ concept compatible_range = requires(R& rg) {
 }  // namespace detail
 #endif
 
+namespace detail {
+// The base that gives List its sort(). A member of a class template is
+// compiled only in a unit that calls it, where a member of List would
+// compile the sorts it calls in every unit that includes this header.
+template <typename Owner>
+class SortMember {
+ public:
+  CIRCULAR_LIST_CONSTEXPR void sort() noexcept {
+    auto* const sentinel = static_cast<Owner*>(this)->sentinel;
+    if (sentinel != nullptr) {
+      ValueSort<typename Owner::Node>::sort(sentinel);
+    }
+  }
+};
+}  // namespace detail
+
 // A sequence of 32-bit signed integers kept as a circular, doubly linked ring
 // of separately allocated cells, closed by a sentinel cell that holds no
 // element. The sentinel removes every special case at the ends: the last
@@ -88,7 +104,7 @@ concept compatible_range = requires(R& rg) {
 //
 // Built with exceptions off, it needs no change: a failed allocation then
 // ends the program, as operator new does there.
-class List {
+class List : public detail::SortMember<List> {
   // One cell: an element's value, or the sentinel's unused 0, and its links.
   struct Node {
     std::int32_t value;
@@ -513,11 +529,10 @@ class List {
   // sort(comp) is a merge sort: O(n log n) comparisons, n - 1 on a list
   // already in order. If comp throws, the elements are all still in the
   // list, in an unspecified order.
-  CIRCULAR_LIST_CONSTEXPR void sort() noexcept {
-    if (sentinel != nullptr) {
-      detail::ValueSort<Node>::sort(sentinel);
-    }
-  }
+  //
+  // sort() is `constexpr void sort() noexcept`, defined in
+  // detail::SortMember.
+  using SortMember::sort;
   template <typename Compare>
   CIRCULAR_LIST_CONSTEXPR void sort(Compare comp) {
     if (sentinel != nullptr && sentinel->next->next != sentinel) {
@@ -623,6 +638,7 @@ class List {
 
   // Read access to the ring for the tests.
   friend class ListProbe;
+  friend class detail::SortMember<List>;
 
   // The sentinel cell, which closes the ring: its next is the first
   // element, its prev the last. Null only in a list that was moved from,

@@ -699,7 +699,8 @@ inline char* write_decimal(char* to, std::int32_t value) noexcept {
 }
 }  // namespace detail
 
-inline void List::print(std::ostream& out) const {
+// Out of line: a caller's own loops gain nothing from its code.
+CIRCULAR_LIST_NOINLINE inline void List::print(std::ostream& out) const {
   // Values are formatted into a buffer on the stack, which goes to the
   // stream whole whenever the widest value and its blank might not fit.
   constexpr std::ptrdiff_t kWidest = 11;  // "-2147483648"

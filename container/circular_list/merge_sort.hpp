@@ -10,8 +10,8 @@
 #include <limits>   // std::numeric_limits
 
 #include "chain.hpp"   // Chain, Guard
-#include "ring.hpp"    // close_ring
 #include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR
+#include "ring.hpp"    // close_ring
 
 namespace circular_list::detail {
 

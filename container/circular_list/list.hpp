@@ -74,17 +74,47 @@ concept compatible_range = requires(R& rg) {
 #endif
 
 namespace detail {
-// The base that gives List its sort(). A member of a class template is
-// compiled only in a unit that calls it, where a member of List would
-// compile the sorts it calls in every unit that includes this header.
+// The base that defines the members of List that are costly to compile:
+// sort(), with the sorts it calls, and the reverse iterators, which
+// std::reverse_iterator makes costly from C++20 on. A member of a class
+// template is compiled only in a unit that uses it, where a member of
+// List would be compiled, with all it calls, in every unit that includes
+// this header. List declares each of them with a using-declaration.
 template <typename Owner>
-class SortMember {
+class LazyMembers {
  public:
   CIRCULAR_LIST_CONSTEXPR void sort() noexcept {
-    auto* const sentinel = static_cast<Owner*>(this)->sentinel;
+    auto* const sentinel = self().sentinel;
     if (sentinel != nullptr) {
       ValueSort<typename Owner::Node>::sort(sentinel);
     }
+  }
+
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR auto rbegin() noexcept {
+    return typename Owner::reverse_iterator(self().end());
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR auto rbegin() const noexcept {
+    return typename Owner::const_reverse_iterator(self().end());
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR auto rend() noexcept {
+    return typename Owner::reverse_iterator(self().begin());
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR auto rend() const noexcept {
+    return typename Owner::const_reverse_iterator(self().begin());
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR auto crbegin() const noexcept {
+    return rbegin();
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR auto crend() const noexcept {
+    return rend();
+  }
+
+ private:
+  CIRCULAR_LIST_CONSTEXPR Owner& self() noexcept {
+    return static_cast<Owner&>(*this);
+  }
+  CIRCULAR_LIST_CONSTEXPR const Owner& self() const noexcept {
+    return static_cast<const Owner&>(*this);
   }
 };
 }  // namespace detail
@@ -104,7 +134,7 @@ class SortMember {
 //
 // Built with exceptions off, it needs no change: a failed allocation then
 // ends the program, as operator new does there.
-class List : public detail::SortMember<List> {
+class List : public detail::LazyMembers<List> {
   // One cell: an element's value, or the sentinel's unused 0, and its links.
   struct Node {
     std::int32_t value;
@@ -226,34 +256,20 @@ class List : public detail::SortMember<List> {
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_iterator end() const noexcept {
     return Ring::at(sentinel);
   }
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR reverse_iterator rbegin() noexcept {
-    return reverse_iterator(end());
-  }
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_reverse_iterator
-  rbegin() const noexcept {
-    return const_reverse_iterator(end());
-  }
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR reverse_iterator rend() noexcept {
-    return reverse_iterator(begin());
-  }
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_reverse_iterator
-  rend() const noexcept {
-    return const_reverse_iterator(begin());
-  }
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_iterator cbegin() const noexcept {
     return begin();
   }
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_iterator cend() const noexcept {
     return end();
   }
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_reverse_iterator
-  crbegin() const noexcept {
-    return rbegin();
-  }
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const_reverse_iterator
-  crend() const noexcept {
-    return rend();
-  }
+  // rbegin(), rend(), crbegin() and crend(), each noexcept, [[nodiscard]]
+  // and constexpr as the others: reverse_iterator(end()),
+  // reverse_iterator(begin()) and their const_reverse_iterator forms, from
+  // detail::LazyMembers.
+  using LazyMembers::crbegin;
+  using LazyMembers::crend;
+  using LazyMembers::rbegin;
+  using LazyMembers::rend;
 
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR bool empty() const noexcept {
     return sentinel == nullptr || sentinel->next == sentinel;
@@ -530,9 +546,8 @@ class List : public detail::SortMember<List> {
   // already in order. If comp throws, the elements are all still in the
   // list, in an unspecified order.
   //
-  // sort() is `constexpr void sort() noexcept`, defined in
-  // detail::SortMember.
-  using SortMember::sort;
+  // sort() is `constexpr void sort() noexcept`, from detail::LazyMembers.
+  using LazyMembers::sort;
   template <typename Compare>
   CIRCULAR_LIST_CONSTEXPR void sort(Compare comp) {
     if (sentinel != nullptr && sentinel->next->next != sentinel) {
@@ -638,7 +653,7 @@ class List : public detail::SortMember<List> {
 
   // Read access to the ring for the tests.
   friend class ListProbe;
-  friend class detail::SortMember<List>;
+  friend class detail::LazyMembers<List>;
 
   // The sentinel cell, which closes the ring: its next is the first
   // element, its prev the last. Null only in a list that was moved from,

@@ -110,10 +110,10 @@ class LazyMembers {
   }
 
  private:
-  CIRCULAR_LIST_CONSTEXPR Owner& self() noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR Owner& self() noexcept {
     return static_cast<Owner&>(*this);
   }
-  CIRCULAR_LIST_CONSTEXPR const Owner& self() const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const Owner& self() const noexcept {
     return static_cast<const Owner&>(*this);
   }
 };
@@ -393,7 +393,7 @@ class List : public detail::LazyMembers<List> {
   // Returns the element after the one erased. Precondition: pos is an
   // element of this list, not end().
   CIRCULAR_LIST_CONSTEXPR iterator erase(const_iterator pos) noexcept {
-    Node* const cell = Ring::cell(pos);
+    Node* const cell = Ring::cell_of(pos);
     CIRCULAR_LIST_EXPECTS(cell != sentinel && cell != nullptr,
                           "erase(end()) of a List");
     Node* const following = cell->next;
@@ -403,8 +403,8 @@ class List : public detail::LazyMembers<List> {
   // Erases [first, last) and returns last.
   CIRCULAR_LIST_CONSTEXPR iterator erase(const_iterator first,
                                          const_iterator last) noexcept {
-    Ring::erase(Ring::cell(first), Ring::cell(last));
-    return Ring::at(Ring::cell(last));
+    Ring::erase(Ring::cell_of(first), Ring::cell_of(last));
+    return Ring::at(Ring::cell_of(last));
   }
   CIRCULAR_LIST_CONSTEXPR void clear() noexcept { erase(begin(), end()); }
 
@@ -450,7 +450,7 @@ class List : public detail::LazyMembers<List> {
   CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, List& /*other*/,
                                       const_iterator it) {
     if (pos != it) {
-      Node* const cell = Ring::cell(it);
+      Node* const cell = Ring::cell_of(it);
       Ring::transfer(ensure_position(pos), cell, cell->next);
     }
   }
@@ -462,7 +462,8 @@ class List : public detail::LazyMembers<List> {
                                       const_iterator first,
                                       const_iterator last) {
     if (first != last) {
-      Ring::transfer(ensure_position(pos), Ring::cell(first), Ring::cell(last));
+      Ring::transfer(ensure_position(pos), Ring::cell_of(first),
+                     Ring::cell_of(last));
     }
   }
   CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, List&& other,
@@ -629,7 +630,7 @@ class List : public detail::LazyMembers<List> {
   // The cell that pos stands for. A list without a ring has only end(),
   // which then becomes its new sentinel, allocated here.
   CIRCULAR_LIST_CONSTEXPR Node* ensure_position(const_iterator pos) {
-    Node* const cell = Ring::cell(pos);
+    Node* const cell = Ring::cell_of(pos);
     CIRCULAR_LIST_EXPECTS(cell != nullptr || sentinel == nullptr,
                           "an iterator that belongs to no List");
     return cell != nullptr ? cell : ensure_ring();

@@ -122,11 +122,12 @@ struct Ring {
   using iterator = Iterator<Cell, false>;
   using const_iterator = Iterator<Cell, true>;
 
+  // The iterator at a cell, and the cell an iterator is at.
   [[nodiscard]] static CIRCULAR_LIST_CONSTEXPR iterator
   at(Cell* cell) noexcept {
     return iterator(cell);
   }
-  [[nodiscard]] static CIRCULAR_LIST_CONSTEXPR Cell* cell(
+  [[nodiscard]] static CIRCULAR_LIST_CONSTEXPR Cell* cell_of(
       const_iterator it) noexcept {
     return it.cell_;
   }

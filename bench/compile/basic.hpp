@@ -12,6 +12,7 @@ int main(int argc, char** /*argv*/) {
   }
   int sum = 0;
   for (const int value : list) {
+    // cppcheck-suppress useStlAlgorithm
     sum ^= value;
   }
   sum ^= list.back();

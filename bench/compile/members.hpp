@@ -40,7 +40,7 @@ int main(int argc, char** /*argv*/) {
   a.splice(a.begin(), f);
   a.splice(a.end(), e, e.begin());
   a.splice(a.begin(), e, e.begin(), e.end());
-  a.resize(2 * n);
+  a.resize(n + n);
   a.resize(n, 5);
   d.assign(n, 1);
   d.assign(a.begin(), a.end());
@@ -49,6 +49,7 @@ int main(int argc, char** /*argv*/) {
   a.swap(d);
   int sum = a == d ? 1 : 0;
   for (auto it = a.rbegin(); it != a.rend(); ++it) {
+    // cppcheck-suppress useStlAlgorithm
     sum ^= *it;
   }
   return (sum ^ a.front() ^ d.back()) & 0x7f;

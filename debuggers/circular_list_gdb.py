@@ -144,9 +144,10 @@ class IteratorPrinter:
 def printers():
     collection = gdb.printing.RegexpCollectionPrettyPrinter("circular_list")
     collection.add_printer("List", "^circular_list::List$", ListPrinter)
-    collection.add_printer("iterator",
-                           "^circular_list::List::Iterator<(true|false)>$",
-                           IteratorPrinter)
+    collection.add_printer(
+        "iterator",
+        "^circular_list::detail::Iterator<circular_list::List::Node, ?"
+        "(true|false)>$", IteratorPrinter)
     return collection
 
 

@@ -181,7 +181,8 @@ def iterator_summary(value, _internal_dict):
 def __lldb_init_module(debugger, _internal_dict):
     module = __name__
     lists = '-x "^circular_list::List$"'
-    iterators = '-x "^circular_list::List::Iterator<(true|false)>$"'
+    iterators = ('-x "^circular_list::detail::Iterator<'
+                 'circular_list::List::Node, ?(true|false)>$"')
     for command in (
             f"type summary add -w circular_list -e -F {module}.list_summary "
             f"{lists}",

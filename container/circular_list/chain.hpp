@@ -14,6 +14,12 @@ namespace circular_list::detail {
 // by next: new cells waiting to be linked in, cells unlinked and waiting
 // to be released, runs being merged. The last cell's next is not part of
 // the chain and may point anywhere; first is null when it holds none.
+//
+// A chain that is built cell by cell starts at a head cell on the stack,
+// {&head, &head}, so that every cell is appended after another one and
+// needs no test for the first; the chain's cells then run from head.next.
+// Where each cell's next is nulled as it comes, what a clean-up must
+// release is head.next on, up to the null: it needs only the head.
 template <typename Cell>
 struct Chain {
   Cell* first = nullptr;
@@ -58,34 +64,6 @@ class Guard {
   CleanUp clean_up_;
   bool armed_ = true;
 };
-
-// Sets the prev link of every cell from `from` on, following next, to the
-// cell before it, `before` for the first; and stop's, which ends the walk,
-// to the last cell walked.
-template <typename Cell>
-CIRCULAR_LIST_CONSTEXPR void link_prevs(Cell* before, Cell* from,
-                                        Cell* stop) noexcept {
-  for (Cell* cell = from; cell != stop; cell = cell->next) {
-    cell->prev = before;
-    before = cell;
-  }
-  stop->prev = before;
-}
-
-// Links the cells of `rest`, after the cell `before`, into the ring of
-// sentinel s as its last cells, setting every prev link on the way.
-template <typename Cell>
-CIRCULAR_LIST_CONSTEXPR void close_ring(Cell* s, Cell* before,
-                                        const Chain<Cell>& rest) noexcept {
-  if (rest.first == nullptr) {
-    before->next = s;
-    s->prev = before;
-    return;
-  }
-  before->next = rest.first;
-  rest.last->next = s;
-  link_prevs(before, rest.first, s);
-}
 
 }  // namespace circular_list::detail
 

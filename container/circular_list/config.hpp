@@ -14,8 +14,9 @@
 #endif
 
 // Marks a function that runs rarely, so that it is kept out of line; and,
-// for the radix sort, where inlining decides how its loops are laid out,
-// a function always inlined and one never inlined.
+// where inlining decides how loops are laid out (the radix sort's, a
+// caller's around print()), a function always inlined and one never
+// inlined.
 #if defined(__GNUC__)
 #define CIRCULAR_LIST_COLD [[gnu::cold, gnu::noinline]]
 #define CIRCULAR_LIST_ALWAYS_INLINE [[gnu::always_inline]] inline

@@ -9,8 +9,9 @@
 #include <cstddef>  // std::size_t
 #include <limits>   // std::numeric_limits
 
-#include "chain.hpp"   // Chain, Guard, close_ring
+#include "chain.hpp"   // Chain, Guard
 #include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR
+#include "ring.hpp"    // close_ring
 
 namespace circular_list::detail {
 

@@ -13,6 +13,7 @@
 #include "config.hpp"      // CIRCULAR_LIST_CONSTEXPR
 #include "merge_sort.hpp"  // merge_sort, merge_runs, Less
 #include "radix_sort.hpp"  // RadixSort
+#include "ring.hpp"        // link_prevs
 
 namespace circular_list::detail {
 

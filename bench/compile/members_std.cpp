@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: MIT
+#include <iostream>
+#include <list>
+
+using Seq = std::list<int>;
+
+#include "members.hpp"

@@ -15,7 +15,7 @@
 #include "chain.hpp"       // detail::Chain, detail::Guard
 #include "config.hpp"      // CIRCULAR_LIST_CONSTEXPR, CIRCULAR_LIST_EXPECTS
 #include "merge_sort.hpp"  // detail::merge_sort, used by sort(comp)
-#include "value_sort.hpp"  // detail::ValueSort, used by sort()
+#include "value_sort.hpp"  // detail::AdaptiveSort, used by sort()
 
 #if defined(__has_include)
 #if __has_include(<version>)
@@ -724,7 +724,7 @@ class List {
   // list, in an unspecified order.
   CIRCULAR_LIST_CONSTEXPR void sort() noexcept {
     if (sentinel != nullptr) {
-      detail::ValueSort<Node>::sort(sentinel);
+      detail::AdaptiveSort<Node>::sort(sentinel);
     }
   }
   template <typename Compare>

@@ -22,7 +22,7 @@ namespace circular_list::detail {
 // ring, also counts the cells under every digit, so that a later pass is
 // made only where the cells differ in its digit.
 //
-// From kManyFrom cells on, each later pass has kWalkers walkers deal
+// From kFourWalkersFrom cells on, each later pass has kWalkers walkers deal
 // stretches of the chain at once, each into buckets of its own that are
 // joined walker after walker within a digit, so that the cache misses of
 // their walks overlap. A bucket is its first cell and the address of the
@@ -33,18 +33,19 @@ namespace circular_list::detail {
 template <typename Cell>
 class RadixSort {
  public:
-  // Sorts the ring of sentinel s, which holds one cell or more; linear in
+  // Sorts the ring of `sentinel`, which holds one cell or more; linear in
   // their number. The caller sends a ring here from kMinCells on, below
   // which the merge sort takes fewer instructions.
   static constexpr std::size_t kMinCells = 512;
 
-  static CIRCULAR_LIST_CONSTEXPR void sort(Cell* s) noexcept {
-    RadixSort radix(s);
+  static CIRCULAR_LIST_CONSTEXPR void sort(Cell* sentinel) noexcept {
+    RadixSort radix(sentinel);
     radix.run();
   }
 
  private:
-  CIRCULAR_LIST_CONSTEXPR explicit RadixSort(Cell* s) noexcept : s_(s) {}
+  CIRCULAR_LIST_CONSTEXPR explicit RadixSort(Cell* sentinel) noexcept
+      : sentinel_(sentinel) {}
 
   // The steps in the order they run. Inlined into sort(), so that the
   // state is addressed from the stack pointer, which leaves the walkers one
@@ -53,16 +54,16 @@ class RadixSort {
     deal_from_both_ends();
     count_cells();
     cut(counts_[0], 0, 2);
-    join(0, 2);
+    concatenate(0, 2);
     pass<1>();
     pass<2>();
     pass<3>();
-    link_prevs();
+    link_prevs_in_walks();
   }
 
  private:
   static constexpr std::size_t kWalkers = 4;
-  static constexpr std::size_t kManyFrom = 8192;  // cells, else one walker
+  static constexpr std::size_t kFourWalkersFrom = 8192;
   static constexpr int kDigits = 4;
   static constexpr std::size_t kBuckets = 256;
   // The bucket of the top digit joined first: the most negative values.
@@ -140,8 +141,8 @@ class RadixSort {
     Buckets* const sets = sets_;
     sets[0].clear();
     sets[1].clear();
-    Cell* front = s_->next;
-    Cell* back = s_->prev;
+    Cell* front = sentinel_->next;
+    Cell* back = sentinel_->prev;
     for (;;) {
       count(front);
       Cell* const after_front = place<0>(sets[0], front);
@@ -169,7 +170,7 @@ class RadixSort {
       n += under;
     }
     n_ = n;
-    walkers_ = n >= kManyFrom ? kWalkers : 1;
+    walkers_ = n >= kFourWalkersFrom ? kWalkers : 1;
     for (std::size_t w = 2; w < walkers_; ++w) {
       sets_[w].clear();
     }
@@ -180,7 +181,7 @@ class RadixSort {
   CIRCULAR_LIST_CONSTEXPR void pass() noexcept {
     static_assert(kDigit > 0 && kDigit < kDigits, "the first pass is apart");
     const std::size_t(&counts)[kBuckets] = counts_[kDigit];
-    if (counts[digit(s_->next->value, kDigit)] == n_) {
+    if (counts[digit(sentinel_->next->value, kDigit)] == n_) {
       return;
     }
     const std::size_t from = kDigit + 1 == kDigits ? kFirstSignBucket : 0;
@@ -190,7 +191,7 @@ class RadixSort {
       deal<kDigit, 1>();
     }
     cut(counts, from, walkers_);
-    join(from, walkers_);
+    concatenate(from, walkers_);
   }
 
   // Calls step(w, cell) for every cell of each walker's stretch, in order;
@@ -244,11 +245,11 @@ class RadixSort {
     });
   }
 
-  // Cuts the chain that join() will make of the first `filled` sets of
+  // Cuts the chain that concatenate() will make of the first `filled` sets of
   // buckets (two after the first pass, which walks from both ends, else one
   // a walker), from bucket `from` round, into `walkers_` stretches
   // of about n / walkers_ cells each, at bucket boundaries. The first
-  // stretch begins where the chain does, which join() sets.
+  // stretch begins where the chain does, which concatenate() sets.
   CIRCULAR_LIST_CONSTEXPR void cut(const std::size_t (&counts)[kBuckets],
                                    std::size_t from,
                                    std::size_t filled) noexcept {
@@ -289,9 +290,9 @@ class RadixSort {
   // Joins the first `filled` sets of buckets after the sentinel,
   // digit by digit from bucket `from` round, walker after walker within a
   // digit, ends the chain at the sentinel, and leaves the buckets empty.
-  CIRCULAR_LIST_CONSTEXPR void join(std::size_t from,
-                                    std::size_t filled) noexcept {
-    Cell** hole = &s_->next;
+  CIRCULAR_LIST_CONSTEXPR void concatenate(std::size_t from,
+                                           std::size_t filled) noexcept {
+    Cell** hole = &sentinel_->next;
     for (std::size_t i = 0; i < kBuckets; ++i) {
       const std::size_t v = (from + i) % kBuckets;
       for (std::size_t k = 0; k < filled; ++k) {
@@ -303,14 +304,14 @@ class RadixSort {
         }
       }
     }
-    *hole = s_;
-    stretches_[0].first = s_->next;
+    *hole = sentinel_;
+    stretches_[0].first = sentinel_->next;
   }
 
   // The prev links: each cell's for the cell after it, the last one's for
   // the sentinel.
-  CIRCULAR_LIST_CONSTEXPR void link_prevs() const noexcept {
-    s_->next->prev = s_;
+  CIRCULAR_LIST_CONSTEXPR void link_prevs_in_walks() const noexcept {
+    sentinel_->next->prev = sentinel_;
     const auto link_prev = [](std::size_t /*w*/, Cell* cell) {
       Cell* const following = cell->next;
       following->prev = cell;
@@ -323,7 +324,7 @@ class RadixSort {
     }
   }
 
-  Cell* s_;
+  Cell* sentinel_;
   std::size_t n_ = 0;
   std::size_t walkers_ = 1;
   std::size_t counts_[kDigits][kBuckets] = {};

@@ -6,8 +6,10 @@
 // their 32-bit signed values, which compares no two of them. A cell is
 // anything with a `value` and the pointers `next` and `prev`.
 
-#include <cstddef>  // std::size_t
-#include <cstdint>  // std::int32_t, std::uint32_t
+#include <cstddef>      // std::size_t
+#include <cstdint>      // std::int32_t, std::uint16_t, std::uint32_t, ...
+#include <new>          // std::nothrow, for the buffered radix sort's array
+#include <type_traits>  // std::is_constant_evaluated
 
 #include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR, CIRCULAR_LIST_NOINLINE
 
@@ -331,6 +333,290 @@ class RadixSort {
   Buckets sets_[kWalkers];
   Stretch stretches_[kWalkers] = {};
 };
+
+// The radix sort of long rings, through a temporary array: one walk in
+// from both ends counts the cells, a second copies each cell's value and
+// place in memory into the array in ring order, two passes by 16-bit digits
+// sort the places there, and one walk of the sorted places relinks every
+// cell. Only the two walks follow links, each as four walkers at once; the
+// rest reads and writes memory in order, or at addresses known ahead, so
+// that the cache misses overlap. A place is the cell's distance from a base
+// in units of its alignment, 32 bits, so that every cell must lie within
+// 2^31 units of the sentinel (16 GB of cells of 8-byte alignment).
+//
+// The array takes 14 bytes a cell and 512 KB of counts, at most 16 bytes a
+// cell from kMinCells on. It is asked for without throwing; where it cannot
+// be had, or a cell lies too far, sort() says so and leaves the ring as it
+// was, for RadixSort.
+template <typename Cell>
+class BufferedRadixSort {
+ public:
+  static constexpr std::size_t kMinCells = std::size_t{1} << 18;
+
+  // Sorts the ring of `sentinel` if it holds kMinCells cells or more and
+  // the array can be had; says whether it did.
+  static bool sort(Cell* sentinel) noexcept {
+    BufferedRadixSort radix(sentinel);
+    return radix.run();
+  }
+
+ private:
+  using Place = std::uint32_t;
+  static constexpr std::size_t kDigitValues = std::size_t{1} << 16;
+  static constexpr std::uintptr_t kAlign = alignof(Cell);
+  static_assert((kAlign & (kAlign - 1)) == 0, "a power of two");
+  // Whether a pointer has bits to spare beyond 32 places of kAlign units.
+  static constexpr bool kWidePointers = sizeof(std::uintptr_t) * 8 >
+                                        32 + (kAlign > 1) + (kAlign > 2) +
+                                            (kAlign > 4) + (kAlign > 8) +
+                                            (kAlign > 16);
+
+  explicit BufferedRadixSort(Cell* sentinel) noexcept
+      : sentinel_(sentinel),
+        base_(reinterpret_cast<std::uintptr_t>(sentinel) -
+              (kWidePointers ? (std::uintptr_t{1} << 31) * kAlign : 0)) {}
+
+  bool run() noexcept {
+    count_cells();
+    constexpr std::size_t kCellBytes =
+        3 * sizeof(Place) + sizeof(std::uint16_t);
+    constexpr std::size_t kCountBytes =
+        2 * kDigitValues * sizeof(std::uint32_t);
+    constexpr std::size_t kMost =
+        (static_cast<std::size_t>(-1) - kCountBytes) / kCellBytes;
+    if (n_ < kMinCells || static_cast<std::uint64_t>(n_) > 0xFFFFFFFFU ||
+        n_ > kMost) {
+      return false;
+    }
+    // 14 n + 512 KB, at most 16 n as n >= 2^18.
+    const std::size_t bytes = n_ * kCellBytes + kCountBytes;
+    void* const block = ::operator new(bytes, std::nothrow);
+    if (block == nullptr) {
+      return false;
+    }
+    auto* const words = static_cast<std::uint32_t*>(block);
+    keys_ = words;
+    places_ = words + n_;
+    moved_ = words + 2 * n_;
+    low_counts_ = words + 3 * n_;
+    high_counts_ = low_counts_ + kDigitValues;
+    highs_ = reinterpret_cast<std::uint16_t*>(high_counts_ + kDigitValues);
+    const bool near = gather();
+    if (near) {
+      relink(sort_places());
+    }
+    ::operator delete(block);
+    return near;
+  }
+
+  // Counts the cells by walking in from both ends until the walkers meet;
+  // notes the last cell the front walker reached.
+  void count_cells() noexcept {
+    const Cell* const sentinel = sentinel_;
+    Cell* front = sentinel->next;
+    const Cell* back = sentinel->prev;
+    std::size_t steps = 0;
+    for (;;) {
+      if (front == back) {
+        front_count_ = steps + 1;
+        n_ = 2 * steps + 1;
+        break;
+      }
+      if (front->next == back) {
+        front_count_ = steps + 1;
+        n_ = 2 * steps + 2;
+        break;
+      }
+      front = front->next;
+      back = back->prev;
+      ++steps;
+    }
+    middle_ = front;
+  }
+
+  [[nodiscard]] Place place(const Cell* cell,
+                            std::uintptr_t& wide) const noexcept {
+    const std::uintptr_t offset =
+        reinterpret_cast<std::uintptr_t>(cell) - base_;
+    wide |= offset;
+    return static_cast<Place>(offset / kAlign);
+  }
+  [[nodiscard]] Cell* cell_at(Place place) const noexcept {
+    return reinterpret_cast<Cell*>(base_ +
+                                   static_cast<std::uintptr_t>(place) * kAlign);
+  }
+  static std::uint32_t key(std::int32_t value) noexcept {
+    return static_cast<std::uint32_t>(value) ^ 0x80000000U;
+  }
+
+  // Copies every cell's key and place to index i of the arrays, i its
+  // place in the ring, and counts the keys' digits; says whether every
+  // cell lies near enough. Four walkers: forward from the first cell and
+  // from the one after the middle, back from the middle and from the last.
+  bool gather() noexcept {
+    for (std::size_t v = 0; v < kDigitValues; ++v) {
+      low_counts_[v] = 0;
+      high_counts_[v] = 0;
+    }
+    std::uint32_t* const keys = keys_;
+    Place* const places = places_;
+    std::uint32_t* const low_counts = low_counts_;
+    std::uint32_t* const high_counts = high_counts_;
+    std::uintptr_t wide = 0;
+    const auto put = [&](const Cell* cell, std::size_t i) {
+      const std::uint32_t k = key(cell->value);
+      keys[i] = k;
+      places[i] = place(cell, wide);
+      ++low_counts[k & 0xFFFFU];
+      ++high_counts[k >> 16];
+    };
+    const std::size_t front_count = front_count_;
+    const std::size_t back_count = n_ - front_count;
+    // Walker a takes [0, a_end), b [a_end, front_count) backwards, c
+    // [front_count, c_end), d [c_end, n) backwards.
+    const std::size_t a_end = front_count / 2;
+    const std::size_t c_end = front_count + back_count / 2;
+    const Cell* a = sentinel_->next;
+    const Cell* b = middle_;
+    const Cell* c = middle_->next;
+    const Cell* d = sentinel_->prev;
+    std::size_t ia = 0;
+    std::size_t ib = front_count;
+    std::size_t ic = front_count;
+    std::size_t id = n_;
+    // The shortest walker's share: a_end, as front_count - a_end >= a_end,
+    // back_count / 2 and back_count - back_count / 2 >= back_count / 2, and
+    // back_count >= front_count - 1.
+    const std::size_t common = a_end < back_count / 2 ? a_end : back_count / 2;
+    for (std::size_t step = 0; step < common; ++step) {
+      put(a, ia++);
+      a = a->next;
+      put(b, --ib);
+      b = b->prev;
+      put(c, ic++);
+      c = c->next;
+      put(d, --id);
+      d = d->prev;
+    }
+    for (; ia < a_end; ++ia, a = a->next) {
+      put(a, ia);
+    }
+    for (; ib > a_end; b = b->prev) {
+      put(b, --ib);
+    }
+    for (; ic < c_end; ++ic, c = c->next) {
+      put(c, ic);
+    }
+    for (; id > c_end; d = d->prev) {
+      put(d, --id);
+    }
+    if constexpr (kWidePointers) {
+      return (wide >> 31 >> 1) / kAlign == 0;
+    } else {
+      return true;
+    }
+  }
+
+  // Sorts the places by the keys: by the low digit, then stably by the
+  // high one, each pass left out where every key has the same digit there.
+  // Returns the sorted places.
+  const Place* sort_places() noexcept {
+    const std::size_t n = n_;
+    const std::uint32_t first = keys_[0];
+    const bool by_low = low_counts_[first & 0xFFFFU] != n;
+    const bool by_high = high_counts_[first >> 16] != n;
+    const Place* sorted = places_;
+    if (by_low) {
+      start_at(low_counts_);
+      std::uint32_t* const starts = low_counts_;
+      const std::uint32_t* const keys = keys_;
+      const Place* const places = places_;
+      Place* const moved = moved_;
+      std::uint16_t* const highs = highs_;
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t k = keys[i];
+        const std::uint32_t to = starts[k & 0xFFFFU]++;
+        moved[to] = places[i];
+        highs[to] = static_cast<std::uint16_t>(k >> 16);
+      }
+      sorted = moved;
+    }
+    if (by_high) {
+      start_at(high_counts_);
+      std::uint32_t* const starts = high_counts_;
+      if (by_low) {
+        const std::uint16_t* const highs = highs_;
+        const Place* const moved = moved_;
+        Place* const out = keys_;  // the keys are not read again
+        for (std::size_t i = 0; i < n; ++i) {
+          out[starts[highs[i]]++] = moved[i];
+        }
+        sorted = out;
+      } else {
+        const std::uint32_t* const keys = keys_;
+        const Place* const places = places_;
+        Place* const out = moved_;
+        for (std::size_t i = 0; i < n; ++i) {
+          out[starts[keys[i] >> 16]++] = places[i];
+        }
+        sorted = out;
+      }
+    }
+    return sorted;
+  }
+
+  // Turns counts into the index each digit's first key goes to.
+  static void start_at(std::uint32_t* counts) noexcept {
+    std::uint32_t start = 0;
+    for (std::size_t v = 0; v < kDigitValues; ++v) {
+      const std::uint32_t count = counts[v];
+      counts[v] = start;
+      start += count;
+    }
+  }
+
+  // Links the cells at the sorted places into the ring in that order.
+  void relink(const Place* sorted) const noexcept {
+    Cell* const sentinel = sentinel_;
+    Cell* before = sentinel;
+    for (std::size_t i = 0; i < n_; ++i) {
+      Cell* const cell = cell_at(sorted[i]);
+      before->next = cell;
+      cell->prev = before;
+      before = cell;
+    }
+    before->next = sentinel;
+    sentinel->prev = before;
+  }
+
+  Cell* sentinel_;
+  std::uintptr_t base_;
+  Cell* middle_ = nullptr;  // the front walker's last cell
+  std::size_t n_ = 0;
+  std::size_t front_count_ = 0;
+  std::uint32_t* keys_ = nullptr;
+  Place* places_ = nullptr;
+  Place* moved_ = nullptr;
+  std::uint32_t* low_counts_ = nullptr;
+  std::uint32_t* high_counts_ = nullptr;
+  std::uint16_t* highs_ = nullptr;
+};
+
+// Sorts the ring of `sentinel`, which holds one cell or more, by the
+// buffered radix sort where it can, else by RadixSort; constant evaluation
+// always takes RadixSort.
+template <typename Cell>
+CIRCULAR_LIST_CONSTEXPR void radix_sort(Cell* sentinel) noexcept {
+#if defined(__cpp_lib_is_constant_evaluated)
+  if (std::is_constant_evaluated()) {
+    RadixSort<Cell>::sort(sentinel);
+    return;
+  }
+#endif
+  if (!BufferedRadixSort<Cell>::sort(sentinel)) {
+    RadixSort<Cell>::sort(sentinel);
+  }
+}
 
 }  // namespace circular_list::detail
 

@@ -533,12 +533,12 @@ class BufferedRadixSort {
       const Place* const places = places_;
       Place* const moved = moved_;
       std::uint16_t* const highs = highs_;
-      for (std::size_t i = 0; i < n; ++i) {
+      for_each_index(n, [=](std::size_t i) {
         const std::uint32_t k = keys[i];
         const std::uint32_t to = starts[k & 0xFFFFU]++;
         moved[to] = places[i];
         highs[to] = static_cast<std::uint16_t>(k >> 16);
-      }
+      });
       sorted = moved;
     }
     if (by_high) {
@@ -548,21 +548,35 @@ class BufferedRadixSort {
         const std::uint16_t* const highs = highs_;
         const Place* const moved = moved_;
         Place* const out = keys_;  // the keys are not read again
-        for (std::size_t i = 0; i < n; ++i) {
-          out[starts[highs[i]]++] = moved[i];
-        }
+        for_each_index(
+            n, [=](std::size_t i) { out[starts[highs[i]]++] = moved[i]; });
         sorted = out;
       } else {
         const std::uint32_t* const keys = keys_;
         const Place* const places = places_;
         Place* const out = moved_;
-        for (std::size_t i = 0; i < n; ++i) {
+        for_each_index(n, [=](std::size_t i) {
           out[starts[keys[i] >> 16]++] = places[i];
-        }
+        });
         sorted = out;
       }
     }
     return sorted;
+  }
+
+  // Calls f(i) for every i below n, in order, four to a loop.
+  template <typename F>
+  static void for_each_index(std::size_t n, F f) noexcept {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      f(i);
+      f(i + 1);
+      f(i + 2);
+      f(i + 3);
+    }
+    for (; i < n; ++i) {
+      f(i);
+    }
   }
 
   // Turns counts into the index each digit's first key goes to.
@@ -579,12 +593,12 @@ class BufferedRadixSort {
   void relink(const Place* sorted) const noexcept {
     Cell* const sentinel = sentinel_;
     Cell* before = sentinel;
-    for (std::size_t i = 0; i < n_; ++i) {
+    for_each_index(n_, [&before, sorted, this](std::size_t i) {
       Cell* const cell = cell_at(sorted[i]);
       before->next = cell;
       cell->prev = before;
       before = cell;
-    }
+    });
     before->next = sentinel;
     sentinel->prev = before;
   }

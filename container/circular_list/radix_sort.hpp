@@ -13,7 +13,323 @@
 
 #include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR, CIRCULAR_LIST_NOINLINE
 
+// A lambda always inlined, where GCC would otherwise call one that many
+// places use.
+#if defined(__GNUC__)
+#define CIRCULAR_LIST_INLINE_LAMBDA __attribute__((always_inline))
+#else
+#define CIRCULAR_LIST_INLINE_LAMBDA
+#endif
+
 namespace circular_list::detail {
+
+// The radix sort of long rings, through a temporary array. RadixSort's first
+// pass, which walks in from both ends, hands a ring over to it once it has
+// taken 2^15 cells from each end without meeting itself. A walk in from
+// both ends of the cells not taken counts them; from kMinCells cells on, a
+// second walk copies each cell's value and place in memory into the array
+// in ring order, two passes by 16-bit digits sort the places there, and one
+// walk of the sorted places relinks every cell. Only the two walks follow
+// links, as two to four walkers at once (the cells taken already by their
+// prev links, which the first pass leaves as they were); the rest reads
+// and writes memory in order, or at addresses known ahead, so that the
+// cache misses overlap. A place is the cell's distance from a base
+// in units of its alignment, 32 bits, so that every cell must lie within
+// 2^31 units of the sentinel (16 GB of cells of 8-byte alignment).
+//
+// The array takes 14 bytes a cell and 512 KB of counts, at most 16 bytes a
+// cell from kMinCells on. It is asked for without throwing; where it cannot
+// be had, or a cell lies too far, sort() says so and leaves the ring as it
+// was, for RadixSort to go on with.
+template <typename Cell>
+class BufferedRadixSort {
+ public:
+  static constexpr std::size_t kMinCells = std::size_t{1} << 18;
+
+  // Sorts the ring of `sentinel` if it holds kMinCells cells or more and
+  // the array can be had; says whether it did. The first and the last
+  // `dealt` cells of the ring have their prev links only; front and back
+  // are the first and the last of the cells between, with both links.
+  static bool sort(Cell* sentinel, Cell* front, Cell* back,
+                   std::size_t dealt) noexcept {
+    BufferedRadixSort radix(sentinel);
+    return radix.run(front, back, dealt);
+  }
+
+ private:
+  using Place = std::uint32_t;
+  static constexpr std::size_t kDigitValues = std::size_t{1} << 16;
+  static constexpr std::uintptr_t kAlign = alignof(Cell);
+  static_assert((kAlign & (kAlign - 1)) == 0, "a power of two");
+  // Whether a pointer has bits to spare beyond 32 places of kAlign units.
+  static constexpr bool kWidePointers = sizeof(std::uintptr_t) * 8 >
+                                        32 + (kAlign > 1) + (kAlign > 2) +
+                                            (kAlign > 4) + (kAlign > 8) +
+                                            (kAlign > 16);
+
+  explicit BufferedRadixSort(Cell* sentinel) noexcept
+      : sentinel_(sentinel),
+        base_(reinterpret_cast<std::uintptr_t>(sentinel) -
+              (kWidePointers ? (std::uintptr_t{1} << 31) * kAlign : 0)) {}
+
+  bool run(Cell* front, Cell* back, std::size_t dealt) noexcept {
+    count_cells(front, back);
+    dealt_ = dealt;
+    n_ += 2 * dealt;
+    constexpr std::size_t kCellBytes =
+        3 * sizeof(Place) + sizeof(std::uint16_t);
+    constexpr std::size_t kCountBytes =
+        2 * kDigitValues * sizeof(std::uint32_t);
+    constexpr std::size_t kMost =
+        (static_cast<std::size_t>(-1) - kCountBytes) / kCellBytes;
+    if (n_ < kMinCells || static_cast<std::uint64_t>(n_) > 0xFFFFFFFFU ||
+        n_ > kMost) {
+      return false;
+    }
+    // 14 n + 512 KB, at most 16 n as n >= 2^18.
+    const std::size_t bytes = n_ * kCellBytes + kCountBytes;
+    void* const block = ::operator new(bytes, std::nothrow);
+    if (block == nullptr) {
+      return false;
+    }
+    auto* const words = static_cast<std::uint32_t*>(block);
+    keys_ = words;
+    places_ = words + n_;
+    moved_ = words + 2 * n_;
+    low_counts_ = words + 3 * n_;
+    high_counts_ = low_counts_ + kDigitValues;
+    highs_ = reinterpret_cast<std::uint16_t*>(high_counts_ + kDigitValues);
+    const bool near = gather();
+    if (near) {
+      relink(sort_places());
+    }
+    ::operator delete(block);
+    return near;
+  }
+
+  // Counts the cells from front to back by walking in from both ends until
+  // the walkers meet; notes the last cell the front walker reached.
+  void count_cells(Cell* front, const Cell* back) noexcept {
+    first_ = front;
+    last_ = back;
+    std::size_t steps = 0;
+    for (;;) {
+      if (front == back) {
+        front_count_ = steps + 1;
+        n_ = 2 * steps + 1;
+        break;
+      }
+      if (front->next == back) {
+        front_count_ = steps + 1;
+        n_ = 2 * steps + 2;
+        break;
+      }
+      front = front->next;
+      back = back->prev;
+      ++steps;
+    }
+    middle_ = front;
+  }
+
+  [[nodiscard]] Place place(const Cell* cell,
+                            std::uintptr_t& wide) const noexcept {
+    const std::uintptr_t offset =
+        reinterpret_cast<std::uintptr_t>(cell) - base_;
+    wide |= offset;
+    return static_cast<Place>(offset / kAlign);
+  }
+  [[nodiscard]] Cell* cell_at(Place place) const noexcept {
+    return reinterpret_cast<Cell*>(base_ +
+                                   static_cast<std::uintptr_t>(place) * kAlign);
+  }
+  static std::uint32_t key(std::int32_t value) noexcept {
+    return static_cast<std::uint32_t>(value) ^ 0x80000000U;
+  }
+
+  // Copies every cell's key and place to index i of the arrays, i its
+  // place in the ring, and counts the keys' digits; says whether every
+  // cell lies near enough. The cells dealt: two walkers back, from the
+  // last of each end. The cells between: four walkers, forward from the
+  // first and from the one after their middle, back from their middle and
+  // from their last.
+  bool gather() noexcept {
+    for (std::size_t v = 0; v < kDigitValues; ++v) {
+      low_counts_[v] = 0;
+      high_counts_[v] = 0;
+    }
+    std::uint32_t* const keys = keys_;
+    Place* const places = places_;
+    std::uint32_t* const low_counts = low_counts_;
+    std::uint32_t* const high_counts = high_counts_;
+    std::uintptr_t wide = 0;
+    const auto put = [&](const Cell* cell, std::size_t i)
+                         CIRCULAR_LIST_INLINE_LAMBDA {
+                           const std::uint32_t k = key(cell->value);
+                           keys[i] = k;
+                           places[i] = place(cell, wide);
+                           ++low_counts[k & 0xFFFFU];
+                           ++high_counts[k >> 16];
+                         };
+    const std::size_t dealt = dealt_;
+    {
+      const Cell* a = first_->prev;
+      const Cell* b = sentinel_->prev;
+      for (std::size_t step = dealt; step != 0; --step) {
+        put(a, step - 1);
+        a = a->prev;
+        put(b, n_ - dealt + step - 1);
+        b = b->prev;
+      }
+    }
+    // The cells between, from index dealt on.
+    const std::size_t front_count = front_count_;
+    const std::size_t back_count = n_ - 2 * dealt - front_count;
+    // Walker a takes [0, a_end), b [a_end, front_count) backwards, c
+    // [front_count, c_end), d [c_end, back_count) backwards, from dealt on.
+    const std::size_t a_end = dealt + front_count / 2;
+    const std::size_t c_end = dealt + front_count + back_count / 2;
+    const Cell* a = first_;
+    const Cell* b = middle_;
+    const Cell* c = middle_->next;
+    const Cell* d = last_;
+    std::size_t ia = dealt;
+    std::size_t ib = dealt + front_count;
+    std::size_t ic = dealt + front_count;
+    std::size_t id = dealt + front_count + back_count;
+    // The shortest walker's share: a's or c's.
+    const std::size_t common =
+        front_count / 2 < back_count / 2 ? front_count / 2 : back_count / 2;
+    for (std::size_t step = 0; step < common; ++step) {
+      put(a, ia++);
+      a = a->next;
+      put(b, --ib);
+      b = b->prev;
+      put(c, ic++);
+      c = c->next;
+      put(d, --id);
+      d = d->prev;
+    }
+    for (; ia < a_end; ++ia, a = a->next) {
+      put(a, ia);
+    }
+    for (; ib > a_end; b = b->prev) {
+      put(b, --ib);
+    }
+    for (; ic < c_end; ++ic, c = c->next) {
+      put(c, ic);
+    }
+    for (; id > c_end; d = d->prev) {
+      put(d, --id);
+    }
+    if constexpr (kWidePointers) {
+      return (wide >> 31 >> 1) / kAlign == 0;
+    } else {
+      return true;
+    }
+  }
+
+  // Sorts the places by the keys: by the low digit, then stably by the
+  // high one, each pass left out where every key has the same digit there.
+  // Returns the sorted places.
+  const Place* sort_places() noexcept {
+    const std::size_t n = n_;
+    const std::uint32_t first = keys_[0];
+    const bool by_low = low_counts_[first & 0xFFFFU] != n;
+    const bool by_high = high_counts_[first >> 16] != n;
+    const Place* sorted = places_;
+    if (by_low) {
+      start_at(low_counts_);
+      std::uint32_t* const starts = low_counts_;
+      const std::uint32_t* const keys = keys_;
+      const Place* const places = places_;
+      Place* const moved = moved_;
+      std::uint16_t* const highs = highs_;
+      for_each_index(n, [=](std::size_t i) {
+        const std::uint32_t k = keys[i];
+        const std::uint32_t to = starts[k & 0xFFFFU]++;
+        moved[to] = places[i];
+        highs[to] = static_cast<std::uint16_t>(k >> 16);
+      });
+      sorted = moved;
+    }
+    if (by_high) {
+      start_at(high_counts_);
+      std::uint32_t* const starts = high_counts_;
+      if (by_low) {
+        const std::uint16_t* const highs = highs_;
+        const Place* const moved = moved_;
+        Place* const out = keys_;  // the keys are not read again
+        for_each_index(
+            n, [=](std::size_t i) { out[starts[highs[i]]++] = moved[i]; });
+        sorted = out;
+      } else {
+        const std::uint32_t* const keys = keys_;
+        const Place* const places = places_;
+        Place* const out = moved_;
+        for_each_index(n, [=](std::size_t i) {
+          out[starts[keys[i] >> 16]++] = places[i];
+        });
+        sorted = out;
+      }
+    }
+    return sorted;
+  }
+
+  // Calls f(i) for every i below n, in order, four to a loop.
+  template <typename F>
+  CIRCULAR_LIST_ALWAYS_INLINE static void for_each_index(std::size_t n,
+                                                         F f) noexcept {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      f(i);
+      f(i + 1);
+      f(i + 2);
+      f(i + 3);
+    }
+    for (; i < n; ++i) {
+      f(i);
+    }
+  }
+
+  // Turns counts into the index each digit's first key goes to.
+  static void start_at(std::uint32_t* counts) noexcept {
+    std::uint32_t start = 0;
+    for (std::size_t v = 0; v < kDigitValues; ++v) {
+      const std::uint32_t count = counts[v];
+      counts[v] = start;
+      start += count;
+    }
+  }
+
+  // Links the cells at the sorted places into the ring in that order.
+  void relink(const Place* sorted) const noexcept {
+    Cell* const sentinel = sentinel_;
+    Cell* before = sentinel;
+    for_each_index(n_, [&before, sorted, this](std::size_t i) {
+      Cell* const cell = cell_at(sorted[i]);
+      before->next = cell;
+      cell->prev = before;
+      before = cell;
+    });
+    before->next = sentinel;
+    sentinel->prev = before;
+  }
+
+  Cell* sentinel_;
+  std::uintptr_t base_;
+  Cell* first_ = nullptr;       // the first cell not dealt
+  const Cell* last_ = nullptr;  // the last cell not dealt
+  Cell* middle_ = nullptr;  // the last cell the count's front walker reached
+  std::size_t n_ = 0;
+  std::size_t dealt_ = 0;  // cells dealt at each end
+  std::size_t front_count_ = 0;
+  std::uint32_t* keys_ = nullptr;
+  Place* places_ = nullptr;
+  Place* moved_ = nullptr;
+  std::uint32_t* low_counts_ = nullptr;
+  std::uint32_t* high_counts_ = nullptr;
+  std::uint16_t* highs_ = nullptr;
+};
 
 // A value has four 8-bit digits, read by shifts whatever the machine's byte
 // order. Each pass deals the cells out by one digit, lowest first, into 256
@@ -53,7 +369,18 @@ class RadixSort {
   // state is addressed from the stack pointer, which leaves the walkers one
   // more register.
   CIRCULAR_LIST_ALWAYS_INLINE CIRCULAR_LIST_CONSTEXPR void run() noexcept {
-    deal_from_both_ends();
+    sets_[0].clear();
+    sets_[1].clear();
+    front_ = sentinel_->next;
+    back_ = sentinel_->prev;
+    if (!deal_from_both_ends(kTurnsBeforeArray)) {
+      if (!constant_evaluated() &&
+          BufferedRadixSort<Cell>::sort(sentinel_, front_, back_,
+                                        kTurnsBeforeArray)) {
+        return;
+      }
+      deal_from_both_ends(static_cast<std::size_t>(-1));
+    }
     count_cells();
     cut(counts_[0], 0, 2);
     concatenate(0, 2);
@@ -66,6 +393,9 @@ class RadixSort {
  private:
   static constexpr std::size_t kWalkers = 4;
   static constexpr std::size_t kFourWalkersFrom = 8192;
+  // Turns of the first pass after which the ring may be long enough for
+  // the buffered radix sort, which is then asked.
+  static constexpr std::size_t kTurnsBeforeArray = std::size_t{1} << 15;
   static constexpr int kDigits = 4;
   static constexpr std::size_t kBuckets = 256;
   // The bucket of the top digit joined first: the most negative values.
@@ -130,8 +460,10 @@ class RadixSort {
   // its cache misses take: the front walker appends its cells to its
   // buckets, the back walker puts its own at the front of its buckets, so
   // that both keep the order of the ring. It counts every digit of every
-  // cell.
-  CIRCULAR_LIST_CONSTEXPR void deal_from_both_ends() noexcept {
+  // cell. Takes a cell from each end a turn, from front_ and back_ on, for
+  // at most `turns` turns; says whether it took them all, and else leaves
+  // front_ and back_ the first and the last cells not taken.
+  CIRCULAR_LIST_CONSTEXPR bool deal_from_both_ends(std::size_t turns) noexcept {
     std::size_t(&counts)[kDigits][kBuckets] = counts_;
     const auto count = [&counts](const Cell* cell) {
       const std::int32_t value = cell->value;
@@ -141,25 +473,26 @@ class RadixSort {
       ++counts[3][digit(value, 3)];
     };
     Buckets* const sets = sets_;
-    sets[0].clear();
-    sets[1].clear();
-    Cell* front = sentinel_->next;
-    Cell* back = sentinel_->prev;
-    for (;;) {
+    Cell* front = front_;
+    Cell* back = back_;
+    for (; turns != 0; --turns) {
       count(front);
       Cell* const after_front = place<0>(sets[0], front);
       if (front == back) {
-        break;
+        return true;
       }
       front = after_front;
       Cell* const before_back = back->prev;
       count(back);
       place_first<0>(sets[1], back);
       if (front == back) {
-        break;
+        return true;
       }
       back = before_back;
     }
+    front_ = front;
+    back_ = back;
+    return false;
   }
 
   // How many cells there are, and so how many walkers the later passes
@@ -326,7 +659,17 @@ class RadixSort {
     }
   }
 
+  static CIRCULAR_LIST_CONSTEXPR bool constant_evaluated() noexcept {
+#if defined(__cpp_lib_is_constant_evaluated)
+    return std::is_constant_evaluated();
+#else
+    return false;
+#endif
+  }
+
   Cell* sentinel_;
+  Cell* front_ = nullptr;  // the first cell the first pass has not taken
+  Cell* back_ = nullptr;   // and the last
   std::size_t n_ = 0;
   std::size_t walkers_ = 1;
   std::size_t counts_[kDigits][kBuckets] = {};
@@ -334,304 +677,8 @@ class RadixSort {
   Stretch stretches_[kWalkers] = {};
 };
 
-// The radix sort of long rings, through a temporary array: one walk in
-// from both ends counts the cells, a second copies each cell's value and
-// place in memory into the array in ring order, two passes by 16-bit digits
-// sort the places there, and one walk of the sorted places relinks every
-// cell. Only the two walks follow links, each as four walkers at once; the
-// rest reads and writes memory in order, or at addresses known ahead, so
-// that the cache misses overlap. A place is the cell's distance from a base
-// in units of its alignment, 32 bits, so that every cell must lie within
-// 2^31 units of the sentinel (16 GB of cells of 8-byte alignment).
-//
-// The array takes 14 bytes a cell and 512 KB of counts, at most 16 bytes a
-// cell from kMinCells on. It is asked for without throwing; where it cannot
-// be had, or a cell lies too far, sort() says so and leaves the ring as it
-// was, for RadixSort.
-template <typename Cell>
-class BufferedRadixSort {
- public:
-  static constexpr std::size_t kMinCells = std::size_t{1} << 18;
-
-  // Sorts the ring of `sentinel` if it holds kMinCells cells or more and
-  // the array can be had; says whether it did.
-  static bool sort(Cell* sentinel) noexcept {
-    BufferedRadixSort radix(sentinel);
-    return radix.run();
-  }
-
- private:
-  using Place = std::uint32_t;
-  static constexpr std::size_t kDigitValues = std::size_t{1} << 16;
-  static constexpr std::uintptr_t kAlign = alignof(Cell);
-  static_assert((kAlign & (kAlign - 1)) == 0, "a power of two");
-  // Whether a pointer has bits to spare beyond 32 places of kAlign units.
-  static constexpr bool kWidePointers = sizeof(std::uintptr_t) * 8 >
-                                        32 + (kAlign > 1) + (kAlign > 2) +
-                                            (kAlign > 4) + (kAlign > 8) +
-                                            (kAlign > 16);
-
-  explicit BufferedRadixSort(Cell* sentinel) noexcept
-      : sentinel_(sentinel),
-        base_(reinterpret_cast<std::uintptr_t>(sentinel) -
-              (kWidePointers ? (std::uintptr_t{1} << 31) * kAlign : 0)) {}
-
-  bool run() noexcept {
-    count_cells();
-    constexpr std::size_t kCellBytes =
-        3 * sizeof(Place) + sizeof(std::uint16_t);
-    constexpr std::size_t kCountBytes =
-        2 * kDigitValues * sizeof(std::uint32_t);
-    constexpr std::size_t kMost =
-        (static_cast<std::size_t>(-1) - kCountBytes) / kCellBytes;
-    if (n_ < kMinCells || static_cast<std::uint64_t>(n_) > 0xFFFFFFFFU ||
-        n_ > kMost) {
-      return false;
-    }
-    // 14 n + 512 KB, at most 16 n as n >= 2^18.
-    const std::size_t bytes = n_ * kCellBytes + kCountBytes;
-    void* const block = ::operator new(bytes, std::nothrow);
-    if (block == nullptr) {
-      return false;
-    }
-    auto* const words = static_cast<std::uint32_t*>(block);
-    keys_ = words;
-    places_ = words + n_;
-    moved_ = words + 2 * n_;
-    low_counts_ = words + 3 * n_;
-    high_counts_ = low_counts_ + kDigitValues;
-    highs_ = reinterpret_cast<std::uint16_t*>(high_counts_ + kDigitValues);
-    const bool near = gather();
-    if (near) {
-      relink(sort_places());
-    }
-    ::operator delete(block);
-    return near;
-  }
-
-  // Counts the cells by walking in from both ends until the walkers meet;
-  // notes the last cell the front walker reached.
-  void count_cells() noexcept {
-    const Cell* const sentinel = sentinel_;
-    Cell* front = sentinel->next;
-    const Cell* back = sentinel->prev;
-    std::size_t steps = 0;
-    for (;;) {
-      if (front == back) {
-        front_count_ = steps + 1;
-        n_ = 2 * steps + 1;
-        break;
-      }
-      if (front->next == back) {
-        front_count_ = steps + 1;
-        n_ = 2 * steps + 2;
-        break;
-      }
-      front = front->next;
-      back = back->prev;
-      ++steps;
-    }
-    middle_ = front;
-  }
-
-  [[nodiscard]] Place place(const Cell* cell,
-                            std::uintptr_t& wide) const noexcept {
-    const std::uintptr_t offset =
-        reinterpret_cast<std::uintptr_t>(cell) - base_;
-    wide |= offset;
-    return static_cast<Place>(offset / kAlign);
-  }
-  [[nodiscard]] Cell* cell_at(Place place) const noexcept {
-    return reinterpret_cast<Cell*>(base_ +
-                                   static_cast<std::uintptr_t>(place) * kAlign);
-  }
-  static std::uint32_t key(std::int32_t value) noexcept {
-    return static_cast<std::uint32_t>(value) ^ 0x80000000U;
-  }
-
-  // Copies every cell's key and place to index i of the arrays, i its
-  // place in the ring, and counts the keys' digits; says whether every
-  // cell lies near enough. Four walkers: forward from the first cell and
-  // from the one after the middle, back from the middle and from the last.
-  bool gather() noexcept {
-    for (std::size_t v = 0; v < kDigitValues; ++v) {
-      low_counts_[v] = 0;
-      high_counts_[v] = 0;
-    }
-    std::uint32_t* const keys = keys_;
-    Place* const places = places_;
-    std::uint32_t* const low_counts = low_counts_;
-    std::uint32_t* const high_counts = high_counts_;
-    std::uintptr_t wide = 0;
-    const auto put = [&](const Cell* cell, std::size_t i) {
-      const std::uint32_t k = key(cell->value);
-      keys[i] = k;
-      places[i] = place(cell, wide);
-      ++low_counts[k & 0xFFFFU];
-      ++high_counts[k >> 16];
-    };
-    const std::size_t front_count = front_count_;
-    const std::size_t back_count = n_ - front_count;
-    // Walker a takes [0, a_end), b [a_end, front_count) backwards, c
-    // [front_count, c_end), d [c_end, n) backwards.
-    const std::size_t a_end = front_count / 2;
-    const std::size_t c_end = front_count + back_count / 2;
-    const Cell* a = sentinel_->next;
-    const Cell* b = middle_;
-    const Cell* c = middle_->next;
-    const Cell* d = sentinel_->prev;
-    std::size_t ia = 0;
-    std::size_t ib = front_count;
-    std::size_t ic = front_count;
-    std::size_t id = n_;
-    // The shortest walker's share: a_end, as front_count - a_end >= a_end,
-    // back_count / 2 and back_count - back_count / 2 >= back_count / 2, and
-    // back_count >= front_count - 1.
-    const std::size_t common = a_end < back_count / 2 ? a_end : back_count / 2;
-    for (std::size_t step = 0; step < common; ++step) {
-      put(a, ia++);
-      a = a->next;
-      put(b, --ib);
-      b = b->prev;
-      put(c, ic++);
-      c = c->next;
-      put(d, --id);
-      d = d->prev;
-    }
-    for (; ia < a_end; ++ia, a = a->next) {
-      put(a, ia);
-    }
-    for (; ib > a_end; b = b->prev) {
-      put(b, --ib);
-    }
-    for (; ic < c_end; ++ic, c = c->next) {
-      put(c, ic);
-    }
-    for (; id > c_end; d = d->prev) {
-      put(d, --id);
-    }
-    if constexpr (kWidePointers) {
-      return (wide >> 31 >> 1) / kAlign == 0;
-    } else {
-      return true;
-    }
-  }
-
-  // Sorts the places by the keys: by the low digit, then stably by the
-  // high one, each pass left out where every key has the same digit there.
-  // Returns the sorted places.
-  const Place* sort_places() noexcept {
-    const std::size_t n = n_;
-    const std::uint32_t first = keys_[0];
-    const bool by_low = low_counts_[first & 0xFFFFU] != n;
-    const bool by_high = high_counts_[first >> 16] != n;
-    const Place* sorted = places_;
-    if (by_low) {
-      start_at(low_counts_);
-      std::uint32_t* const starts = low_counts_;
-      const std::uint32_t* const keys = keys_;
-      const Place* const places = places_;
-      Place* const moved = moved_;
-      std::uint16_t* const highs = highs_;
-      for_each_index(n, [=](std::size_t i) {
-        const std::uint32_t k = keys[i];
-        const std::uint32_t to = starts[k & 0xFFFFU]++;
-        moved[to] = places[i];
-        highs[to] = static_cast<std::uint16_t>(k >> 16);
-      });
-      sorted = moved;
-    }
-    if (by_high) {
-      start_at(high_counts_);
-      std::uint32_t* const starts = high_counts_;
-      if (by_low) {
-        const std::uint16_t* const highs = highs_;
-        const Place* const moved = moved_;
-        Place* const out = keys_;  // the keys are not read again
-        for_each_index(
-            n, [=](std::size_t i) { out[starts[highs[i]]++] = moved[i]; });
-        sorted = out;
-      } else {
-        const std::uint32_t* const keys = keys_;
-        const Place* const places = places_;
-        Place* const out = moved_;
-        for_each_index(n, [=](std::size_t i) {
-          out[starts[keys[i] >> 16]++] = places[i];
-        });
-        sorted = out;
-      }
-    }
-    return sorted;
-  }
-
-  // Calls f(i) for every i below n, in order, four to a loop.
-  template <typename F>
-  static void for_each_index(std::size_t n, F f) noexcept {
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-      f(i);
-      f(i + 1);
-      f(i + 2);
-      f(i + 3);
-    }
-    for (; i < n; ++i) {
-      f(i);
-    }
-  }
-
-  // Turns counts into the index each digit's first key goes to.
-  static void start_at(std::uint32_t* counts) noexcept {
-    std::uint32_t start = 0;
-    for (std::size_t v = 0; v < kDigitValues; ++v) {
-      const std::uint32_t count = counts[v];
-      counts[v] = start;
-      start += count;
-    }
-  }
-
-  // Links the cells at the sorted places into the ring in that order.
-  void relink(const Place* sorted) const noexcept {
-    Cell* const sentinel = sentinel_;
-    Cell* before = sentinel;
-    for_each_index(n_, [&before, sorted, this](std::size_t i) {
-      Cell* const cell = cell_at(sorted[i]);
-      before->next = cell;
-      cell->prev = before;
-      before = cell;
-    });
-    before->next = sentinel;
-    sentinel->prev = before;
-  }
-
-  Cell* sentinel_;
-  std::uintptr_t base_;
-  Cell* middle_ = nullptr;  // the front walker's last cell
-  std::size_t n_ = 0;
-  std::size_t front_count_ = 0;
-  std::uint32_t* keys_ = nullptr;
-  Place* places_ = nullptr;
-  Place* moved_ = nullptr;
-  std::uint32_t* low_counts_ = nullptr;
-  std::uint32_t* high_counts_ = nullptr;
-  std::uint16_t* highs_ = nullptr;
-};
-
-// Sorts the ring of `sentinel`, which holds one cell or more, by the
-// buffered radix sort where it can, else by RadixSort; constant evaluation
-// always takes RadixSort.
-template <typename Cell>
-CIRCULAR_LIST_CONSTEXPR void radix_sort(Cell* sentinel) noexcept {
-#if defined(__cpp_lib_is_constant_evaluated)
-  if (std::is_constant_evaluated()) {
-    RadixSort<Cell>::sort(sentinel);
-    return;
-  }
-#endif
-  if (!BufferedRadixSort<Cell>::sort(sentinel)) {
-    RadixSort<Cell>::sort(sentinel);
-  }
-}
-
 }  // namespace circular_list::detail
+
+#undef CIRCULAR_LIST_INLINE_LAMBDA
 
 #endif  // CIRCULAR_LIST_RADIX_SORT_HPP_

@@ -12,7 +12,7 @@
 #include "chain.hpp"       // Chain
 #include "config.hpp"      // CIRCULAR_LIST_CONSTEXPR
 #include "merge_sort.hpp"  // merge_sort, merge_runs, Less
-#include "radix_sort.hpp"  // radix_sort
+#include "radix_sort.hpp"  // RadixSort
 
 namespace circular_list::detail {
 
@@ -173,7 +173,7 @@ class AdaptiveSort {
       side_.last->next = rest_;
     }
     link_prevs(sentinel_, kept_.first, rest_);
-    radix_sort(sentinel_);
+    RadixSort<Cell>::sort(sentinel_);
   }
 
   // Sorts side ++ rest in a ring of its own, around a sentinel on the

@@ -226,15 +226,15 @@ class PaintedStack {
 // sorts (more under AddressSanitizer, whose frames carry guard zones).
 TEST(ListSortTest, SortTakesBoundedStack) {
 #if defined(__SANITIZE_ADDRESS__)
-  constexpr std::size_t kBound = 4 * 32 * 1024;
+  constexpr std::size_t kBound = std::size_t{4} * 32 * 1024;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-  constexpr std::size_t kBound = 4 * 32 * 1024;
+  constexpr std::size_t kBound = std::size_t{4} * 32 * 1024;
 #else
-  constexpr std::size_t kBound = 32 * 1024;
+  constexpr std::size_t kBound = std::size_t{32} * 1024;
 #endif
 #else
-  constexpr std::size_t kBound = 32 * 1024;
+  constexpr std::size_t kBound = std::size_t{32} * 1024;
 #endif
   const struct {
     const char* name;
@@ -255,7 +255,8 @@ TEST(ListSortTest, SortTakesBoundedStack) {
       // merged with the rest, which is sorted apart on a sentinel on the
       // stack, by the radix sort.
       values = Drawn(way.n, ~0U, 0, 6);
-      std::sort(values.begin(), values.begin() + 2 * way.n / 3);
+      std::sort(values.begin(),
+                values.begin() + static_cast<std::ptrdiff_t>(2 * way.n / 3));
     }
     List list(values.begin(), values.end());
     const std::size_t used = PaintedStack::Used([&list] { list.sort(); });

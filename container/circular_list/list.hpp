@@ -710,8 +710,11 @@ class List {
   }
 
   // Sorts the list stably, by < or by comp, relinking its cells; neither
-  // allocates or copies a value. sort() takes about 25 KB of stack (the
-  // radix sort's counts and buckets), sort(comp) about 1 KB.
+  // copies a value. sort() takes about 25 KB of stack (the radix sort's
+  // counts and buckets) and, from 2^18 elements on, a temporary array of
+  // at most 16 bytes an element, asked for without throwing (without it,
+  // it sorts all the same); sort(comp) takes about 1 KB and allocates
+  // nothing.
   //
   // sort() compares values only to find what order the list is in already
   // and to merge a long run in order with the rest, and sorts what is not

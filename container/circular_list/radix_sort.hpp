@@ -139,6 +139,8 @@ class BufferedRadixSort {
     return static_cast<Place>(offset / kAlign);
   }
   [[nodiscard]] Cell* cell_at(Place place) const noexcept {
+    // The inverse of place(), on the address of a cell that exists.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return reinterpret_cast<Cell*>(base_ +
                                    static_cast<std::uintptr_t>(place) * kAlign);
   }

@@ -164,6 +164,7 @@ class BufferedRadixSort {
     std::uint32_t* const low_counts = low_counts_;
     std::uint32_t* const high_counts = high_counts_;
     std::uintptr_t wide = 0;
+    // Inlined in the walkers' lock step only; elsewhere put_one().
     const auto put = [&](const Cell* cell, std::size_t i)
                          CIRCULAR_LIST_INLINE_LAMBDA {
                            const std::uint32_t k = key(cell->value);
@@ -173,15 +174,13 @@ class BufferedRadixSort {
                            ++high_counts[k >> 16];
                          };
     const std::size_t dealt = dealt_;
-    {
-      const Cell* a = first_->prev;
-      const Cell* b = sentinel_->prev;
-      for (std::size_t step = dealt; step != 0; --step) {
-        put(a, step - 1);
-        a = a->prev;
-        put(b, n_ - dealt + step - 1);
-        b = b->prev;
-      }
+    const Cell* cell = first_->prev;
+    for (std::size_t i = dealt; i != 0; cell = cell->prev) {
+      put_one(cell, --i);
+    }
+    cell = sentinel_->prev;
+    for (std::size_t i = n_; i != n_ - dealt; cell = cell->prev) {
+      put_one(cell, --i);
     }
     // The cells between, from index dealt on.
     const std::size_t front_count = front_count_;
@@ -211,36 +210,43 @@ class BufferedRadixSort {
       put(d, --id);
       d = d->prev;
     }
+    wide_ |= wide;
     for (; ia < a_end; ++ia, a = a->next) {
-      put(a, ia);
+      put_one(a, ia);
     }
     for (; ib > a_end; b = b->prev) {
-      put(b, --ib);
+      put_one(b, --ib);
     }
     for (; ic < c_end; ++ic, c = c->next) {
-      put(c, ic);
+      put_one(c, ic);
     }
     for (; id > c_end; d = d->prev) {
-      put(d, --id);
+      put_one(d, --id);
     }
     if constexpr (kWidePointers) {
-      return (wide >> 31 >> 1) / kAlign == 0;
+      return (wide_ >> 31 >> 1) / kAlign == 0;
     } else {
       return true;
     }
   }
 
+  // What the walkers do with each cell, for the few cells outside their
+  // lock step: kept out of line, so that the code is there once.
+  CIRCULAR_LIST_NOINLINE void put_one(const Cell* cell,
+                                      std::size_t i) noexcept {
+    const std::uint32_t k = key(cell->value);
+    keys_[i] = k;
+    places_[i] = place(cell, wide_);
+    ++low_counts_[k & 0xFFFFU];
+    ++high_counts_[k >> 16];
+  }
+
   // Sorts the places by the keys: by the low digit, then stably by the
-  // high one, each pass left out where every key has the same digit there.
-  // Returns the sorted places.
+  // high one. Returns the sorted places.
   const Place* sort_places() noexcept {
     const std::size_t n = n_;
-    const std::uint32_t first = keys_[0];
-    const bool by_low = low_counts_[first & 0xFFFFU] != n;
-    const bool by_high = high_counts_[first >> 16] != n;
-    const Place* sorted = places_;
-    if (by_low) {
-      start_at(low_counts_);
+    start_at(low_counts_);
+    {
       std::uint32_t* const starts = low_counts_;
       const std::uint32_t* const keys = keys_;
       const Place* const places = places_;
@@ -252,29 +258,15 @@ class BufferedRadixSort {
         moved[to] = places[i];
         highs[to] = static_cast<std::uint16_t>(k >> 16);
       });
-      sorted = moved;
     }
-    if (by_high) {
-      start_at(high_counts_);
-      std::uint32_t* const starts = high_counts_;
-      if (by_low) {
-        const std::uint16_t* const highs = highs_;
-        const Place* const moved = moved_;
-        Place* const out = keys_;  // the keys are not read again
-        for_each_index(
-            n, [=](std::size_t i) { out[starts[highs[i]]++] = moved[i]; });
-        sorted = out;
-      } else {
-        const std::uint32_t* const keys = keys_;
-        const Place* const places = places_;
-        Place* const out = moved_;
-        for_each_index(n, [=](std::size_t i) {
-          out[starts[keys[i] >> 16]++] = places[i];
-        });
-        sorted = out;
-      }
-    }
-    return sorted;
+    start_at(high_counts_);
+    std::uint32_t* const starts = high_counts_;
+    const std::uint16_t* const highs = highs_;
+    const Place* const moved = moved_;
+    Place* const out = keys_;  // the keys are not read again
+    for_each_index(n,
+                   [=](std::size_t i) { out[starts[highs[i]]++] = moved[i]; });
+    return out;
   }
 
   // Calls f(i) for every i below n, in order, four to a loop.
@@ -323,7 +315,8 @@ class BufferedRadixSort {
   const Cell* last_ = nullptr;  // the last cell not dealt
   Cell* middle_ = nullptr;  // the last cell the count's front walker reached
   std::size_t n_ = 0;
-  std::size_t dealt_ = 0;  // cells dealt at each end
+  std::size_t dealt_ = 0;    // cells dealt at each end
+  std::uintptr_t wide_ = 0;  // every place's offset, or-ed together
   std::size_t front_count_ = 0;
   std::uint32_t* keys_ = nullptr;
   Place* places_ = nullptr;

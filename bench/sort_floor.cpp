@@ -33,9 +33,8 @@ using Values = std::vector<std::int32_t>;
 Values Random(std::size_t n, std::uint32_t seed) {
   std::mt19937 random(seed);
   Values values(n);
-  for (std::int32_t& value : values) {
-    value = static_cast<std::int32_t>(random());
-  }
+  std::generate(values.begin(), values.end(),
+                [&random] { return static_cast<std::int32_t>(random()); });
   return values;
 }
 

@@ -76,9 +76,9 @@ Values Drawn(std::size_t n, std::uint32_t mask, std::uint32_t flip,
              std::uint32_t seed) {
   std::mt19937 random(seed);
   Values values(n);
-  for (std::int32_t& value : values) {
-    value = static_cast<std::int32_t>((random() & mask) ^ flip);
-  }
+  std::generate(values.begin(), values.end(), [&random, mask, flip] {
+    return static_cast<std::int32_t>((random() & mask) ^ flip);
+  });
   return values;
 }
 

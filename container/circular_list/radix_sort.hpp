@@ -195,7 +195,7 @@ class BufferedRadixSort {
     const Cell* d = last_;
     std::size_t ia = dealt;
     std::size_t ib = dealt + front_count;
-    std::size_t ic = dealt + front_count;
+    std::size_t ic = ib;
     std::size_t id = dealt + front_count + back_count;
     // The shortest walker's share: a's or c's.
     const std::size_t common =
@@ -369,6 +369,7 @@ class RadixSort {
     front_ = sentinel_->next;
     back_ = sentinel_->prev;
     if (!deal_from_both_ends(kTurnsBeforeArray)) {
+      // cppcheck-suppress knownConditionTrueFalse ; true only before C++20
       if (!constant_evaluated() &&
           BufferedRadixSort<Cell>::sort(sentinel_, front_, back_,
                                         kTurnsBeforeArray)) {

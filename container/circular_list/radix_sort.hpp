@@ -80,10 +80,13 @@ class BufferedRadixSort {
         3 * sizeof(Place) + sizeof(std::uint16_t);
     constexpr std::size_t kCountBytes =
         2 * kDigitValues * sizeof(std::uint32_t);
-    constexpr std::size_t kMost =
+    // As many as the counts can count and the array's size can say.
+    constexpr std::size_t kMostBySize =
         (static_cast<std::size_t>(-1) - kCountBytes) / kCellBytes;
-    if (n_ < kMinCells || static_cast<std::uint64_t>(n_) > 0xFFFFFFFFU ||
-        n_ > kMost) {
+    constexpr std::size_t kMostCounted = std::uint32_t{0xFFFFFFFF};
+    constexpr std::size_t kMost =
+        kMostBySize < kMostCounted ? kMostBySize : kMostCounted;
+    if (n_ < kMinCells || n_ > kMost) {
       return false;
     }
     // 14 n + 512 KB, at most 16 n as n >= 2^18.

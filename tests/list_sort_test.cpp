@@ -18,6 +18,12 @@
 #include <utility>
 #include <vector>
 
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>  // VALGRIND_MAKE_MEM_DEFINED
+#else
+#define VALGRIND_MAKE_MEM_DEFINED(address, bytes) static_cast<void>(0)
+#endif
+
 #include "alloc_hooks.hpp"
 #include "list_probe.hpp"
 #include <circular_list/list.hpp>
@@ -206,6 +212,9 @@ class PaintedStack {
     EXPECT_EQ(pthread_create(&thread, &attributes, &Run<Body>, body), 0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
+    // Under valgrind the stack of a thread that has ended is not to be
+    // read, though it holds what the thread left there.
+    VALGRIND_MAKE_MEM_DEFINED(stack, kBytes);
     std::size_t untouched = 0;
     while (untouched < kBytes && bytes[untouched] == kPaint) {
       ++untouched;

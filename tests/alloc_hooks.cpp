@@ -57,3 +57,17 @@ void operator delete(void* block) noexcept {
 void operator delete(void* block, std::size_t /*size*/) noexcept {
   ::operator delete(block);
 }
+
+// The forms that do not throw go through the ones above, so that they are
+// counted and made to fail alike, and give their blocks back the same way.
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void operator delete(void* block, const std::nothrow_t& /*tag*/) noexcept {
+  ::operator delete(block);
+}

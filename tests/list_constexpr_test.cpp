@@ -437,7 +437,7 @@ constexpr std::int32_t Drawn(std::size_t i) {
 }
 
 constexpr auto kSort = [](Cell* s) {
-  circular_list::detail::ValueSort<Cell>::sort(s);
+  circular_list::detail::AdaptiveSort<Cell>::sort(s);
 };
 constexpr auto kLess = [](std::int32_t a, std::int32_t b) { return a < b; };
 

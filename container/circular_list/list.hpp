@@ -14,7 +14,7 @@
 #include "config.hpp"      // CIRCULAR_LIST_CONSTEXPR, CIRCULAR_LIST_EXPECTS
 #include "merge_sort.hpp"  // detail::merge_sort, used by sort(comp)
 #include "ring.hpp"        // detail::Iterator, detail::Ring
-#include "value_sort.hpp"  // detail::ValueSort, used by sort()
+#include "value_sort.hpp"  // detail::AdaptiveSort, used by sort()
 
 #if defined(__has_include)
 #if __has_include(<version>)
@@ -86,7 +86,7 @@ class LazyMembers {
   CIRCULAR_LIST_CONSTEXPR void sort() noexcept {
     auto* const sentinel = self().sentinel;
     if (sentinel != nullptr) {
-      ValueSort<typename Owner::Node>::sort(sentinel);
+      AdaptiveSort<typename Owner::Node>::sort(sentinel);
     }
   }
 
@@ -534,8 +534,11 @@ class List : public detail::LazyMembers<List> {
   }
 
   // Sorts the list stably, by < or by comp, relinking its cells; neither
-  // allocates or copies a value. sort() takes about 25 KB of stack (the
-  // radix sort's counts and buckets), sort(comp) about 1 KB.
+  // copies a value. sort() takes about 25 KB of stack (the radix sort's
+  // counts and buckets) and, from 2^18 elements on, a temporary array of
+  // at most 16 bytes an element, asked for without throwing (without it,
+  // it sorts all the same); sort(comp) takes about 1 KB and allocates
+  // nothing.
   //
   // sort() compares values only to find what order the list is in already
   // and to merge a long run in order with the rest, and sorts what is not

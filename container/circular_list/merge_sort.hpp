@@ -27,19 +27,20 @@ struct Less {
 // The general case of merge_runs: both runs are walked, cell by cell. The
 // result is headed by a cell on the stack, so that every cell taken is
 // linked after another one.
-template <bool kLinksPrevsAndCloses, typename Cell, typename Compare>
+template <bool kClosesRing, typename Cell, typename Compare>
 CIRCULAR_LIST_CONSTEXPR inline void merge_cells(Chain<Cell>& into,
                                                 Chain<Cell>& from,
-                                                Compare& comp, Cell* ring) {
+                                                Compare& comp, Cell* sentinel) {
   Cell* a = into.first;
   Cell* b = from.first;
   Cell* const a_last = into.last;
   Cell* const b_last = from.last;
   Cell head{};
   Chain<Cell> merged{&head, &head};
-  Cell* before = ring;  // the cell the next one follows, when closing a ring
+  Cell* before =
+      sentinel;  // the cell the next one follows, when closing a ring
   const auto take = [&](Cell* cell) {
-    if constexpr (kLinksPrevsAndCloses) {
+    if constexpr (kClosesRing) {
       cell->prev = before;
       before = cell;
     }
@@ -74,9 +75,9 @@ CIRCULAR_LIST_CONSTEXPR inline void merge_cells(Chain<Cell>& into,
   }
   keep.dismiss();
   merged.first = head.next;
-  if constexpr (kLinksPrevsAndCloses) {
-    ring->next = merged.first;
-    close_ring(ring, before, rest);
+  if constexpr (kClosesRing) {
+    sentinel->next = merged.first;
+    close_ring(sentinel, before, rest);
   }
   merged.append(rest);
   into = merged;
@@ -84,13 +85,13 @@ CIRCULAR_LIST_CONSTEXPR inline void merge_cells(Chain<Cell>& into,
 
 // Merges the sorted run from, which is not empty, into the sorted run into,
 // stably, with into's cells first among equals; from is left empty. Where
-// kLinksPrevsAndCloses, it also sets every prev link and closes the ring of
-// sentinel `ring` around the result. If comp throws, every cell of both is
+// kClosesRing, it also sets every prev link and closes the ring of
+// `sentinel` around the result. If comp throws, every cell of both is
 // still in one of the two, in no particular order.
-template <bool kLinksPrevsAndCloses, typename Cell, typename Compare>
+template <bool kClosesRing, typename Cell, typename Compare>
 CIRCULAR_LIST_CONSTEXPR inline void merge_runs(Chain<Cell>& into,
                                                Chain<Cell>& from, Compare& comp,
-                                               Cell* ring) {
+                                               Cell* sentinel) {
   if (into.first == nullptr || !comp(from.first->value, into.last->value)) {
     // Nothing in from orders before the end of into: from follows it.
     into.append(from);
@@ -99,17 +100,17 @@ CIRCULAR_LIST_CONSTEXPR inline void merge_runs(Chain<Cell>& into,
     from.append(into);
     into = from;
   } else {
-    merge_cells<kLinksPrevsAndCloses>(into, from, comp, ring);
+    merge_cells<kClosesRing>(into, from, comp, sentinel);
     from = Chain<Cell>{};
     return;
   }
   from = Chain<Cell>{};
-  if constexpr (kLinksPrevsAndCloses) {
-    close_ring(ring, ring, into);
+  if constexpr (kClosesRing) {
+    close_ring(sentinel, sentinel, into);
   }
 }
 
-// Sorts the ring of sentinel s, which holds two cells or more, stably by
+// Sorts the ring of `sentinel`, which holds two cells or more, stably by
 // comp: O(n log n) comparisons, n - 1 on a ring already in order. If comp
 // throws, every cell is still in the ring, in an unspecified order.
 //
@@ -119,8 +120,8 @@ CIRCULAR_LIST_CONSTEXPR inline void merge_runs(Chain<Cell>& into,
 // cell is then merged with every run in turn, and the last of those merges,
 // which takes in every cell, also sets the prev links and closes the ring.
 template <typename Cell, typename Compare>
-CIRCULAR_LIST_CONSTEXPR void merge_sort(Cell* s, Compare& comp) {
-  Chain<Cell> rest{s->next, s->prev};  // the cells not yet taken
+CIRCULAR_LIST_CONSTEXPR void merge_sort(Cell* sentinel, Compare& comp) {
+  Chain<Cell> rest{sentinel->next, sentinel->prev};  // the cells not yet taken
   constexpr std::size_t kRuns = std::numeric_limits<std::size_t>::digits;
   Chain<Cell> runs[kRuns] = {};
   std::size_t used = 0;  // runs[used] and above hold nothing
@@ -134,14 +135,14 @@ CIRCULAR_LIST_CONSTEXPR void merge_sort(Cell* s, Compare& comp) {
     }
     all.append(carry);
     all.append(rest);
-    close_ring(s, s, all);
+    close_ring(sentinel, sentinel, all);
   });
   while (rest.first != rest.last) {
     carry = Chain<Cell>{rest.first, rest.first};
     rest.first = rest.first->next;
     std::size_t i = 0;
     for (; runs[i].first != nullptr; ++i) {
-      merge_runs<false>(runs[i], carry, comp, s);
+      merge_runs<false>(runs[i], carry, comp, sentinel);
       carry = runs[i];
       runs[i] = Chain<Cell>{};
     }
@@ -153,11 +154,11 @@ CIRCULAR_LIST_CONSTEXPR void merge_sort(Cell* s, Compare& comp) {
   // Older runs hold earlier cells: each is merged in front of the rest.
   // The oldest, runs[used - 1], is never empty.
   for (std::size_t i = 0; i + 1 < used; ++i) {
-    merge_runs<false>(runs[i], carry, comp, s);
+    merge_runs<false>(runs[i], carry, comp, sentinel);
     carry = runs[i];
     runs[i] = Chain<Cell>{};
   }
-  merge_runs<true>(runs[used - 1], carry, comp, s);
+  merge_runs<true>(runs[used - 1], carry, comp, sentinel);
   restore.dismiss();
 }
 

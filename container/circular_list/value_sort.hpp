@@ -25,8 +25,9 @@ namespace circular_list::detail {
 //   stably: a ring in reverse order needs nothing more.
 // - From there, each cell not less than the last one kept is kept, and
 //   each smaller one goes to the side chain. The walk gives up as soon as
-//   the side chain holds kSlack cells more than a 1 / kShare part of what
-//   was walked, so that values in no order cost a few cells of it.
+//   the side chain holds more than kSideCellsFree cells plus one for every
+//   kWalkedPerSideCell walked, so that values in no order cost a few cells
+//   of it.
 //
 // A kept cell equal to a side cell came before it, as did every walked
 // cell before the rest: kept ++ side ++ rest holds equal values in the
@@ -36,44 +37,44 @@ namespace circular_list::detail {
 // and merged into the kept run, kept cells first among equals; else the
 // radix sort sorts it all.
 template <typename Cell>
-class ValueSort {
+class AdaptiveSort {
  public:
   static constexpr std::size_t kMinCells = RadixSort<Cell>::kMinCells;
 
-  // Sorts the ring of sentinel s: the merge sort below kMinCells cells,
+  // Sorts the ring of `sentinel`: the merge sort below kMinCells cells,
   // n - 1 comparisons on a ring in order; from there linear in n.
-  static CIRCULAR_LIST_CONSTEXPR void sort(Cell* s) noexcept {
-    const Cell* cell = s->next;
+  static CIRCULAR_LIST_CONSTEXPR void sort(Cell* sentinel) noexcept {
+    const Cell* cell = sentinel->next;
     for (std::size_t n = 0; n < kMinCells; n += 2) {
-      if (cell == s || cell->next == s) {
-        if (s->next != s && s->next->next != s) {
+      if (cell == sentinel || cell->next == sentinel) {
+        if (sentinel->next != sentinel && sentinel->next->next != sentinel) {
           Less less;
-          merge_sort(s, less);
+          merge_sort(sentinel, less);
         }
         return;
       }
       cell = cell->next->next;
     }
-    ValueSort(s, true).run();
+    AdaptiveSort(sentinel, true).run();
   }
 
  private:
-  static constexpr std::size_t kSlack = 4;
-  static constexpr std::size_t kShare = 16;
+  static constexpr std::size_t kSideCellsFree = 4;
+  static constexpr std::size_t kWalkedPerSideCell = 16;
 
   // A ring of kMinCells cells or more; may_merge says whether the kept run
   // may be merged with the rest sorted apart, or the radix sort must take
   // everything.
-  CIRCULAR_LIST_CONSTEXPR ValueSort(Cell* s, bool may_merge) noexcept
-      : s_(s), may_merge_(may_merge) {}
+  CIRCULAR_LIST_CONSTEXPR AdaptiveSort(Cell* sentinel, bool may_merge) noexcept
+      : sentinel_(sentinel), may_merge_(may_merge) {}
 
   CIRCULAR_LIST_CONSTEXPR void run() noexcept {
     take_descending();
     keep_ascending();
-    if (rest_ == s_ && side_.first == nullptr) {
+    if (rest_ == sentinel_ && side_.first == nullptr) {
       return;  // in order now, and the ring whole
     }
-    if (may_merge_ && (rest_ == s_ || rest_is_short())) {
+    if (may_merge_ && (rest_ == sentinel_ || rest_is_short())) {
       merge_with_rest();
     } else {
       radix_sort_all();
@@ -86,13 +87,13 @@ class ValueSort {
   // links of both kinds are set as it goes: the ring is whole again after
   // it.
   CIRCULAR_LIST_CONSTEXPR void take_descending() noexcept {
-    Cell* const s = s_;
-    Cell* const head = s->next;
+    Cell* const sentinel = sentinel_;
+    Cell* const head = sentinel->next;
     kept_ = Chain<Cell>{head, head};
     kept_count_ = 1;
     Cell* cell = head->next;
     Cell* tie = head;  // the last cell of the kept run's first value
-    while (cell != s && !(kept_.first->value < cell->value)) {
+    while (cell != sentinel && !(kept_.first->value < cell->value)) {
       Cell* const following = cell->next;
       if (cell->value < kept_.first->value) {
         cell->next = kept_.first;
@@ -112,8 +113,8 @@ class ValueSort {
       ++kept_count_;
       cell = following;
     }
-    s->next = kept_.first;
-    kept_.first->prev = s;
+    sentinel->next = kept_.first;
+    kept_.first->prev = sentinel;
     kept_.last->next = cell;
     cell->prev = kept_.last;
   }
@@ -123,16 +124,17 @@ class ValueSort {
   // ends or the side chain is too long. Leaves the last kept cell linked to
   // the first cell not walked.
   CIRCULAR_LIST_CONSTEXPR void keep_ascending() noexcept {
-    Cell* const s = s_;
+    Cell* const sentinel = sentinel_;
     Cell* last = kept_.last;
     std::size_t kept = kept_count_;
     std::size_t aside = 0;
-    for (Cell* cell = last->next; cell != s; cell = last->next) {
+    for (Cell* cell = last->next; cell != sentinel; cell = last->next) {
       if (cell->value < last->value) {
         last->next = cell->next;
         side_.append(cell);
         ++aside;
-        if (aside > kSlack && kShare * (aside - kSlack) > kept + aside) {
+        if (aside > kSideCellsFree &&
+            kWalkedPerSideCell * (aside - kSideCellsFree) > kept + aside) {
           break;
         }
       } else {
@@ -156,7 +158,7 @@ class ValueSort {
     }
     const std::size_t most = 3 * kept_count_;
     std::size_t count = 0;
-    for (const Cell* cell = rest_; cell != s_; cell = cell->next) {
+    for (const Cell* cell = rest_; cell != sentinel_; cell = cell->next) {
       if (++count > most) {
         return false;
       }
@@ -171,17 +173,17 @@ class ValueSort {
       kept_.last->next = side_.first;
       side_.last->next = rest_;
     }
-    link_prevs(s_, kept_.first, rest_);
-    RadixSort<Cell>::sort(s_);
+    link_prevs(sentinel_, kept_.first, rest_);
+    RadixSort<Cell>::sort(sentinel_);
   }
 
   // Sorts side ++ rest in a ring of its own, around a sentinel on the
   // stack, and merges it into the kept run.
   CIRCULAR_LIST_CONSTEXPR void merge_with_rest() noexcept {
     Cell aside{};
-    const bool walked_all = rest_ == s_;
+    const bool walked_all = rest_ == sentinel_;
     Cell* const after_side = walked_all ? &aside : rest_;
-    Cell* const last = walked_all ? side_.last : s_->prev;
+    Cell* const last = walked_all ? side_.last : sentinel_->prev;
     side_.last->next = after_side;
     last->next = &aside;
     aside.next = side_.first;
@@ -193,15 +195,15 @@ class ValueSort {
         merge_sort(&aside, less);
       }
     } else {
-      ValueSort(&aside, false).run();
+      AdaptiveSort(&aside, false).run();
     }
     Chain<Cell> sorted{aside.next, aside.prev};
     Chain<Cell> kept = kept_;
     Less less;
-    merge_runs<true>(kept, sorted, less, s_);
+    merge_runs<true>(kept, sorted, less, sentinel_);
   }
 
-  Cell* s_;
+  Cell* sentinel_;
   bool may_merge_;
   Chain<Cell> kept_;
   Chain<Cell> side_;

@@ -1,0 +1,84 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""sort() of 2^20 and 2^22 random values against the memory floor (one walk
+in list order, every cell relinked once in sorted order) and std::list's
+sort, on a list just built and on a scattered one.
+
+    bench/sort_floor.py [BUILD_DIR] [--rounds R] [--cpu N] [--quick]
+                        [--out FILE]
+
+Every figure is one run of bench/sort_floor in a process of its own, pinned
+to CPU N with taskset; the rounds go through every figure in turn, and each
+figure is the median of its rounds. Prints the table of times and the goal
+rows for the ratios; times are reported, never failed on. --quick measures
+2^20 only, in fewer rounds (CI's run). --out also writes the figures as
+JSON.
+"""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+FIGURES = ("floor", "list", "std_list")
+SHAPES = ("built", "scattered")
+TITLES = {"floor": "floor", "list": "List::sort()",
+          "std_list": "std::list::sort()"}
+# (shape, peer, most list / peer)
+GOALS = (("built", "floor", 5.0), ("built", "std_list", 0.10),
+         ("scattered", "floor", 1.20), ("scattered", "std_list", 0.28))
+
+
+def one(build, cpu, figure, shape, n):
+    done = subprocess.run(
+        ["taskset", "-c", str(cpu), os.path.join(build, "bench/sort_floor"),
+         figure, shape, str(n)],
+        check=True, stdout=subprocess.PIPE, text=True)
+    return float(done.stdout)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("build", nargs="?",
+                        default=os.path.join(ROOT, "build/release"))
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--cpu", type=int, default=2)
+    parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--out")
+    args = parser.parse_args()
+    sizes = (1 << 20,) if args.quick else (1 << 20, 1 << 22)
+    rounds = 3 if args.quick else args.rounds
+    seen = {(f, s, n): [] for f in FIGURES for s in SHAPES for n in sizes}
+    for _ in range(rounds):
+        for key in seen:
+            seen[key].append(one(args.build, args.cpu, *key))
+    median = {key: statistics.median(ms) for key, ms in seen.items()}
+
+    print("| n | list | " + " | ".join(TITLES[f] + " (ms)" for f in FIGURES)
+          + " |")
+    print("|---|---|" + "---:|" * len(FIGURES))
+    for n in sizes:
+        for shape in SHAPES:
+            print(f"| 2^{n.bit_length() - 1} | {shape} | "
+                  + " | ".join(f"{median[(f, shape, n)]:.1f}" for f in FIGURES)
+                  + " |")
+    print()
+    print("| goal | measured | limit | |")
+    print("|---|---:|---:|---|")
+    for n in sizes:
+        for shape, peer, limit in GOALS:
+            r = median[("list", shape, n)] / median[(peer, shape, n)]
+            print(f"| 2^{n.bit_length() - 1} {shape}: List::sort() / "
+                  f"{TITLES[peer]} | {r:.3f} | {limit:.2f} | "
+                  f"{'met' if r <= limit else 'missed (time: reported only)'} |")
+    if args.out:
+        with open(args.out, "w", encoding="utf-8") as f:
+            json.dump({f"{fig} {shape} {n}": ms
+                       for (fig, shape, n), ms in seen.items()}, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()

@@ -346,8 +346,9 @@ inline throwing::Leaves LeavesOf(int throw_form) {
       return throwing::Leaves::kNewPrefix;
     case kThrowRemoveIf:
     case kThrowEraseIf:
+      return throwing::Leaves::kRemovedSoFar;
     case kThrowUnique:
-      return throwing::Leaves::kAsStdList;
+      return throwing::Leaves::kUniqueSoFar;
     case kThrowMerge:
       return throwing::Leaves::kMergedFront;
     case kThrowSort:
@@ -357,9 +358,28 @@ inline throwing::Leaves LeavesOf(int throw_form) {
   }
 }
 
+// Whether what `leaves` allows depends on when a removal's predicate threw.
+inline bool Removes(throwing::Leaves leaves) {
+  return leaves == throwing::Leaves::kRemovedSoFar ||
+         leaves == throwing::Leaves::kUniqueSoFar;
+}
+
 // What an operation gave back: iterators as positions, counts, values and
 // truths, in the order it gave them. The two containers must agree on it.
 using Seen = std::vector<std::int64_t>;
+
+// Whether L has <=>: List has it wherever the compiler does, std::list
+// only where the library has it.
+#if defined(__cpp_impl_three_way_comparison) && \
+    __cpp_impl_three_way_comparison >= 201907L
+#define CIRCULAR_LIST_TESTS_THREE_WAY 1
+template <typename L, typename = void>
+inline constexpr bool kThreeWay = false;
+template <typename L>
+inline constexpr bool
+    kThreeWay<L, std::void_t<decltype(std::declval<const L&>() <=>
+                                      std::declval<const L&>())>> = true;
+#endif
 
 // Whether the free erase() and erase_if() are there to be called on both
 // containers: std::list's come with C++20.
@@ -441,7 +461,7 @@ bool Throws(Call call) {
 
 // The one body of code that applies a step to x and y, for List and for
 // std::list alike. `comparisons` counts the calls of the order sort(comp)
-// was given.
+// or merge(other, comp) was given.
 template <typename L>
 Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
   Outcome outcome;
@@ -651,10 +671,8 @@ Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
           x.sort(Count(ByKey, &comparisons));
       }
       break;
-    case kMerge: {
+    case kMerge:
       // Both sorted by one order first, as merge() requires.
-      std::size_t calls = 0;
-      const std::size_t n = Length(x) + Length(y);
       switch (s.form) {
         case kMergeLvalue:
         case kMergeRvalue:
@@ -665,21 +683,18 @@ Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
         case kMergeDescending:
           x.sort(std::greater<>());
           y.sort(std::greater<>());
-          x.merge(y, Count(std::greater<>(), &calls));
+          x.merge(y, Count(std::greater<>(), &comparisons));
           break;
         case kMergeByKeyRvalue:
           x.sort(ByKey);
           y.sort(ByKey);
-          x.merge(std::move(y), Count(ByKey, &calls));
+          x.merge(std::move(y), Count(ByKey, &comparisons));
           break;
         case kMergeItself:
           x.sort(ByKey);
-          x.merge(x, Count(ByKey, &calls));  // nothing to do
+          x.merge(x, Count(ByKey, &comparisons));  // nothing to do
       }
-      // At most one comparison fewer than there are elements.
-      mark(calls <= (n == 0 ? 0 : n - 1));
       break;
-    }
     case kReverse:
       x.reverse();
       break;
@@ -777,9 +792,16 @@ Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       mark(x <= y);
       mark(x > y);
       mark(x >= y);
-#if defined(__cpp_lib_three_way_comparison)
-      mark(std::is_lt(x <=> y));
-      mark(std::is_eq(x <=> y));
+#if defined(CIRCULAR_LIST_TESTS_THREE_WAY)
+      // Where a library's std::list has no <=>, List's is held to what its
+      // < and == give.
+      if constexpr (kThreeWay<L>) {
+        mark(std::is_lt(x <=> y));
+        mark(std::is_eq(x <=> y));
+      } else {
+        mark(x < y);
+        mark(x == y);
+      }
 #endif
       break;
     case kRead: {
@@ -800,10 +822,6 @@ Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       }
       mark(std::equal(cx.rbegin(), cx.rend(), x.crbegin(), x.crend()));
       mark(cx.empty());
-#if __cplusplus < 202002L
-      // libstdc++'s figure; it doubles in C++20.
-      mark(static_cast<std::int64_t>(cx.max_size()));
-#endif
       break;
     }
     case kConstruct:
@@ -908,6 +926,7 @@ class Runner {
         s.op == kSort && s.form != kSortDigits &&
         InOrder(models_[t], s.form == kSortDescending ? Descending : ByKey);
     const std::size_t n = models_[t].size();
+    const std::size_t both = n + models_[1 - t].size();
     // What the lists held, to judge what a throw leaves.
     Model before_x;
     Model before_y;
@@ -916,8 +935,15 @@ class Runner {
       before_y = models_[1 - t];
     }
     const Outcome got = Apply(s, lists_[t], lists_[1 - t], list_comparisons);
+    // std::list is run with the caller's code throwing only where the
+    // standard says when it throws (see judge_throw()); else it gives what
+    // the operation makes when nothing throws.
+    Step whole = s;
+    if (s.op == kCallerThrows && !Removes(LeavesOf(s.form))) {
+      whole.at = throwing::Fuse::kNever;
+    }
     const Outcome expected =
-        Apply(s, models_[t], models_[1 - t], model_comparisons);
+        Apply(whole, models_[t], models_[1 - t], model_comparisons);
     if (!got.known || !expected.known) {
       return "operation " + std::to_string(s.op) + " has no case in Apply()";
     }
@@ -938,6 +964,12 @@ class Runner {
     if (was_in_order && list_comparisons > (n == 0 ? 0 : n - 1)) {
       return "sort(comp) of a list in order made " +
              std::to_string(list_comparisons) + " comparisons";
+    }
+    // merge(other, comp): one comparison fewer than there are elements, at
+    // most. (std::list is not held to it: a checked library compares more.)
+    if (s.op == kMerge && list_comparisons > (both == 0 ? 0 : both - 1)) {
+      return "merge(other, comp) made " + std::to_string(list_comparisons) +
+             " comparisons of " + std::to_string(both) + " elements";
     }
     if (s.op == kHold) {
       hold(s, t);
@@ -977,7 +1009,8 @@ class Runner {
       if (i < 0) {
         return "a held iterator's element is gone from the model";
       }
-      if (At(lists_[i], index) != held.it || *held.it != *held.model) {
+      if (At(lists_[i], index) != held.it ||
+          *held.it != *At(models_[i], index)) {
         return "a held iterator left its element";
       }
     }
@@ -988,15 +1021,14 @@ class Runner {
   static constexpr std::size_t kLongest = 1500;  // elements in both lists
   static constexpr std::size_t kHeld = 6;
 
-  // An iterator held across steps: on an element, with the model's iterator
-  // on the same element, or end() of the ring that list end_of now holds.
-  // `cell` is the List's cell the iterator stands on (for end(), the
-  // sentinel) and `model_cell` the model's element, taken while both were
-  // there; no step moves a cell, so they name the two for as long as they
-  // live.
+  // An iterator held across steps: on an element, or end() of the ring that
+  // list end_of now holds. `cell` is the List's cell the iterator stands on
+  // (for end(), the sentinel) and `model_cell` the model's node of the same
+  // element, taken while both were there; no step moves a cell, so they
+  // name the two for as long as they live. (No iterator of std::list is
+  // kept: one that an operation invalidates may not even be copied.)
   struct Held {
     List::iterator it;
-    Model::iterator model;
     int end_of = -1;
     const void* cell = nullptr;
     const void* model_cell = nullptr;
@@ -1138,51 +1170,47 @@ class Runner {
     return {-1, 0};
   }
 
-  // After a step in which the caller's code threw: the List must hold what
-  // the README says the operation leaves, or, where it promises what
-  // std::list does, exactly that; where the List went on to complete, it
-  // must hold what the operation gives. Then, where std::list may hold
-  // something else, it is made to hold what the List does, and the
-  // iterators held on elements are let go, as their places may differ.
+  // After a step in which the caller's code threw (in the List; std::list
+  // is run with a fuse only for a removal, whose predicate the standard
+  // says is applied once to each element, and must then throw too): the
+  // List must hold what the README says the operation leaves. Then, unless
+  // std::list holds the same, it is made to hold what the List does, and
+  // the iterators held on elements are let go, as their places may differ.
   std::string judge_throw(const Step& s, int t, const Outcome& got,
                           const Outcome& expected, const Model& before_x,
                           const Model& before_y) {
     const throwing::Leaves leaves = LeavesOf(s.form);
     const std::string what = "form " + std::to_string(s.form) +
                              " throwing at call " + std::to_string(s.at);
-    if (leaves == throwing::Leaves::kAsStdList) {
-      if (got.threw != expected.threw || got.seen != expected.seen) {
-        return what + ": not as std::list";
-      }
-      return "";  // the lists are compared with the models as ever
+    if (got.threw != expected.threw && Removes(leaves)) {
+      return what + ": thrown by one of List and std::list alone";
+    }
+    if (!got.threw) {
+      return what + ": std::list threw where nothing may";
     }
     const throwing::Values after(lists_[t].begin(), lists_[t].end());
     const throwing::Values other_after(lists_[1 - t].begin(),
                                        lists_[1 - t].end());
-    if (got.threw) {
-      throwing::Start start{{before_x.begin(), before_x.end()},
-                            {before_y.begin(), before_y.end()},
-                            s.values};
-      if (s.form == kThrowMerge) {
-        // Sorted first by the order merge() is given, before it is called.
-        std::stable_sort(start.list.begin(), start.list.end(), ByKey);
-        std::stable_sort(start.other.begin(), start.other.end(), ByKey);
-      }
-      if (!throwing::Allowed(leaves, start, after, other_after, ByKey)) {
-        return what + ": left what it must not";
-      }
-    } else {
-      Model whole_x = before_x;
-      Model whole_y = before_y;
-      Step whole = s;
-      whole.at = throwing::Fuse::kNever;
-      std::size_t comparisons = 0;
-      const Outcome done = Apply(whole, whole_x, whole_y, comparisons);
-      if (after != throwing::Values(whole_x.begin(), whole_x.end()) ||
-          other_after != throwing::Values(whole_y.begin(), whole_y.end()) ||
-          got.seen != done.seen) {
-        return what + ": completed, but not as std::list does";
-      }
+    const std::int32_t v = s.v;
+    throwing::Start start{{before_x.begin(), before_x.end()},
+                          {before_y.begin(), before_y.end()},
+                          s.values,
+                          [v](std::int32_t e) { return e < v; },
+                          Near};
+    if (s.form == kThrowMerge) {
+      // Sorted first by the order merge() is given, before it is called.
+      std::stable_sort(start.list.begin(), start.list.end(), ByKey);
+      std::stable_sort(start.other.begin(), start.other.end(), ByKey);
+    }
+    if (!throwing::Allowed(leaves, start, s.at, after, other_after, ByKey)) {
+      return what + ": left what it must not";
+    }
+    // Where std::list, fused too, holds the same after a removal (what the
+    // standard leaves open), the lists are compared with the models as
+    // ever, held iterators too.
+    if (Removes(leaves) &&
+        throwing::Values(models_[t].begin(), models_[t].end()) == after) {
+      return "";
     }
     models_[t].assign(after.begin(), after.end());
     models_[1 - t].assign(other_after.begin(), other_after.end());
@@ -1269,10 +1297,10 @@ class Runner {
       const auto it = At(lists_[t], s.p);
       const auto model = At(models_[t], s.p);
       // A cell's value is its first member: the two share an address.
-      held_.push_back({it, model, -1, &*it, &*model});
+      held_.push_back({it, -1, &*it, &*model});
     } else if (ListProbe::sentinel_cell(lists_[t]) != nullptr) {
-      held_.push_back({lists_[t].end(), models_[t].end(), t,
-                       ListProbe::sentinel_cell(lists_[t]), nullptr});
+      held_.push_back(
+          {lists_[t].end(), t, ListProbe::sentinel_cell(lists_[t]), nullptr});
     }
   }
 

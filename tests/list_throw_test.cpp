@@ -68,7 +68,20 @@ Case Make(const char* name, throwing::Start start, Leaves leaves, Op op) {
 
 // The lists an operation starts from and the values it puts in.
 throwing::Start Of(Values list, Values other = {}, Values put = {}) {
-  return throwing::Start{std::move(list), std::move(other), std::move(put)};
+  return throwing::Start{std::move(list), std::move(other), std::move(put),
+                         nullptr, nullptr};
+}
+// A list that a predicate, `goes` or `same`, is applied to.
+throwing::Start Removing(Values list, std::function<bool(std::int32_t)> goes) {
+  throwing::Start start = Of(std::move(list));
+  start.goes = std::move(goes);
+  return start;
+}
+throwing::Start Uniting(Values list,
+                        std::function<bool(std::int32_t, std::int32_t)> same) {
+  throwing::Start start = Of(std::move(list));
+  start.same = std::move(same);
+  return start;
 }
 
 bool Less(std::int32_t a, std::int32_t b) { return a < b; }
@@ -142,19 +155,21 @@ std::vector<Case> Cases() {
              const auto source = From<Input>(kPut, f);
              l.assign(source.begin(), source.end());
            }),
-      // Removals keep what they removed so far removed, as std::list does.
-      Make("remove_if", Of(kMixed), Leaves::kAsStdList,
+      // Removals keep what they removed so far removed.
+      Make("remove_if", Removing(kMixed, negative), Leaves::kRemovedSoFar,
            [negative](auto& l, auto&, Fuse& f) {
              l.remove_if(WithFuse(negative, &f));
            }),
-      Make("erase_if", Of(kMixed), Leaves::kAsStdList,
+      Make("erase_if", Removing(kMixed, negative), Leaves::kRemovedSoFar,
            [negative](auto& l, auto&, Fuse& f) {
              erase_if(l, WithFuse(negative, &f));
            }),
-      Make("erase a value whose comparison converts it", Of(kMixed),
-           Leaves::kAsStdList,
+      Make("erase a value whose comparison converts it",
+           Removing(kMixed, [](std::int32_t e) { return e == 4; }),
+           Leaves::kRemovedSoFar,
            [](auto& l, auto&, Fuse& f) { erase(l, Value(4, &f)); }),
-      Make("unique with a predicate", Of(kMixed), Leaves::kAsStdList,
+      Make("unique with a predicate", Uniting(kMixed, same),
+           Leaves::kUniqueSoFar,
            [same](auto& l, auto&, Fuse& f) { l.unique(WithFuse(same, &f)); }),
       // merge() moves the front of other's elements in.
       Make("merge with an order", Of({1, 3, 5, 7, 9}, {2, 3, 4, 8, 10, 11}),
@@ -219,22 +234,26 @@ TEST(ListThrowTest,
       EXPECT_EQ(ListProbe::ring_error(*list, after), "");
       EXPECT_EQ(ListProbe::ring_error(*other, other_after), "");
 
-      Model model(start.begin(), start.end());
-      Model model_other(start_other.begin(), start_other.end());
-      Fuse model_fuse(at);
-      bool model_threw = false;
-      try {
-        c.on_model(model, model_other, model_fuse);
-      } catch (const Thrown&) {
-        model_threw = true;
-      }
-      if (c.leaves == Leaves::kAsStdList) {
+      // The predicate of a removal is applied a number of times the
+      // standard fixes, so std::list throws too; what it then holds, the
+      // standard leaves open. Elsewhere std::list is not run with a fuse:
+      // what the README promises is the List's own.
+      if (c.leaves == Leaves::kRemovedSoFar ||
+          c.leaves == Leaves::kUniqueSoFar) {
+        Model model(start.begin(), start.end());
+        Model model_other(start_other.begin(), start_other.end());
+        Fuse model_fuse(at);
+        bool model_threw = false;
+        try {
+          c.on_model(model, model_other, model_fuse);
+        } catch (const Thrown&) {
+          model_threw = true;
+        }
         EXPECT_EQ(threw, model_threw);
-        EXPECT_EQ(after, ValuesOf(model));
-        EXPECT_EQ(other_after, ValuesOf(model_other));
-      } else if (threw) {
+      }
+      if (threw) {
         EXPECT_TRUE(
-            throwing::Allowed(c.leaves, c.start, after, other_after, Less))
+            throwing::Allowed(c.leaves, c.start, at, after, other_after, Less))
             << testing::PrintToString(after) << " and "
             << testing::PrintToString(other_after);
         if (c.leaves == Leaves::kUnchanged) {

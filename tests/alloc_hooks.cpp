@@ -57,3 +57,18 @@ void operator delete(void* block) noexcept {
 void operator delete(void* block, std::size_t /*size*/) noexcept {
   ::operator delete(block);
 }
+
+// The forms that report failure by a null pointer (std::stable_sort's
+// buffer asks for one) go through the same hooks: else a block the
+// library's own gave out would come back through the delete above.
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void operator delete(void* block, const std::nothrow_t& /*tag*/) noexcept {
+  ::operator delete(block);
+}

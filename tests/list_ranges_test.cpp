@@ -22,6 +22,7 @@
 
 #include "alloc_hooks.hpp"
 #include "list_probe.hpp"
+#include "throwing.hpp"
 #include <circular_list/list.hpp>
 
 // All of it where the library has std::ranges, as List's range members do.
@@ -308,33 +309,33 @@ TEST(ListRangesTest, FailedAllocationsLeaveTheListAsItWas) {
   };
   for (const auto& op : kOperations) {
     SCOPED_TRACE(op.name);
-    for (std::size_t nth = 1;; ++nth) {
-      SCOPED_TRACE("failing allocation " + std::to_string(nth));
-      std::optional<List> list(List{1, 2, 3});
-      const std::vector<const void*> cells = ListProbe::cells(*list);
-      alloc_hooks::reset();
-      alloc_hooks::fail_nth(nth);
-      bool threw = false;
-      try {
-        op.apply(*list);
-      } catch (const std::bad_alloc&) {
-        threw = true;
-      }
-      alloc_hooks::fail_nth(0);
-      if (threw) {
-        EXPECT_EQ(ListProbe::ring_error(*list, {1, 2, 3}), "");
-        EXPECT_EQ(ListProbe::cells(*list), cells);
-      }
-      list.reset();
-      const alloc_hooks::Stats& seen = alloc_hooks::stats();
-      // The list's own four blocks go back too.
-      EXPECT_EQ(seen.deallocations, seen.allocations + 4) << "lost blocks";
-      if (!threw) {
-        EXPECT_GT(nth, 1U) << "it made no allocation";
-        break;
-      }
-      ASSERT_LE(nth, 16U) << "it throws without a failure";
-    }
+    const std::size_t most = 16;
+    const std::size_t failed =
+        throwing::FailEachCallInTurn(most, [&op](std::size_t k) {
+          SCOPED_TRACE("failing allocation " + std::to_string(k + 1));
+          std::optional<List> list(List{1, 2, 3});
+          const std::vector<const void*> cells = ListProbe::cells(*list);
+          alloc_hooks::reset();
+          alloc_hooks::fail_nth(k + 1);
+          bool threw = false;
+          try {
+            op.apply(*list);
+          } catch (const std::bad_alloc&) {
+            threw = true;
+          }
+          alloc_hooks::fail_nth(0);
+          if (threw) {
+            EXPECT_EQ(ListProbe::ring_error(*list, {1, 2, 3}), "");
+            EXPECT_EQ(ListProbe::cells(*list), cells);
+          }
+          list.reset();
+          const alloc_hooks::Stats& seen = alloc_hooks::stats();
+          // The list's own four blocks go back too.
+          EXPECT_EQ(seen.deallocations, seen.allocations + 4) << "lost blocks";
+          return threw;
+        });
+    EXPECT_GT(failed, 0U) << "it made no allocation";
+    EXPECT_LE(failed, most) << "it throws without a failure";
   }
 }
 

@@ -118,6 +118,20 @@ struct Source {
   }
 };
 
+// The one loop that makes each call fail in turn, for the caller's code
+// and for allocations alike: attempt(k) runs the operation with its call k
+// failing (0 is the first) and returns whether it failed; k goes 0, 1,
+// 2, ... until an attempt completes. Returns how many attempts failed:
+// most + 1 where none of the first most + 1 completed.
+template <typename Attempt>
+std::size_t FailEachCallInTurn(std::size_t most, Attempt attempt) {
+  std::size_t k = 0;
+  while (k <= most && attempt(k)) {
+    ++k;
+  }
+  return k;
+}
+
 // Wraps a function: each call is a call of the caller's code.
 template <typename F>
 struct Fused {

@@ -11,9 +11,10 @@
 // sound ring, and every iterator held across the steps, end() included,
 // must still stand where it stood; which iterators die is seen from the
 // cells and nodes the two containers hold after the step, not foretold.
-// Where the caller's code throws (see throwing.hpp), the List must hold
-// what README.md says the operation leaves, or exactly what std::list
-// holds where the two promise the same. The random-script tests and the
+// Where the caller's code throws (the operations of
+// throwing_operations.hpp), the List must hold what README.md says the
+// operation leaves; std::list is held only to what the standard says
+// there. The random-script tests and the
 // fuzz target drive it; it builds as C++17 and as C++20, with or without
 // exceptions.
 
@@ -35,6 +36,7 @@
 
 #include "list_probe.hpp"
 #include "throwing.hpp"
+#include "throwing_operations.hpp"
 #include <circular_list/list.hpp>
 
 namespace list_model {
@@ -95,14 +97,11 @@ class Script {
 
 // Orders by value, by value / 4 alone (so that equal keys keep their order
 // only where sorting and merging are stable), or by value the other way.
-inline bool ByKey(std::int32_t a, std::int32_t b) { return a / 4 < b / 4; }
+using throwing::ByKey;
 inline bool Descending(std::int32_t a, std::int32_t b) { return a > b; }
 // Tests of unique(): Near is not transitive, so which element is compared
 // shows; Follows is not symmetric, so the order of the two arguments shows.
-inline bool Near(std::int32_t a, std::int32_t b) {
-  const std::int64_t d = std::int64_t{a} - b;
-  return d >= -1 && d <= 1;
-}
+using throwing::Near;
 inline bool Follows(std::int32_t kept, std::int32_t next) {
   const std::int64_t d = std::int64_t{next} - kept;
   return d == 0 || d == 1;
@@ -274,22 +273,8 @@ enum ConstructForm {
   kConstructCopy,
   kConstructForms
 };
-// kCallerThrows: the operation whose caller's code throws at call s.at.
-enum ThrowForm {
-  kThrowInsertForward,
-  kThrowInsertSinglePass,
-  kThrowConstructForward,
-  kThrowConstructSinglePass,
-  kThrowEmplace,
-  kThrowAssignForward,
-  kThrowAssignSinglePass,
-  kThrowRemoveIf,
-  kThrowEraseIf,
-  kThrowUnique,
-  kThrowMerge,
-  kThrowSort,
-  kThrowForms
-};
+// kCallerThrows: its forms are the operations of throwing::Operations(),
+// the caller's code throwing at call s.at.
 
 // How many forms op has.
 inline int FormsOf(int op) {
@@ -333,29 +318,19 @@ inline int FormsOf(int op) {
     case kConstruct:
       return kConstructForms;
     case kCallerThrows:
-      return kThrowForms;
+      return static_cast<int>(throwing::Operations().size());
     default:
       return 1;
   }
 }
 
-// What each form of kCallerThrows leaves when the caller's code throws.
+// The operation of a form of kCallerThrows, and what it leaves when the
+// caller's code throws.
+inline const throwing::Operation& OperationOf(int throw_form) {
+  return throwing::Operations()[static_cast<std::size_t>(throw_form)];
+}
 inline throwing::Leaves LeavesOf(int throw_form) {
-  switch (throw_form) {
-    case kThrowAssignForward:
-      return throwing::Leaves::kNewPrefix;
-    case kThrowRemoveIf:
-    case kThrowEraseIf:
-      return throwing::Leaves::kRemovedSoFar;
-    case kThrowUnique:
-      return throwing::Leaves::kUniqueSoFar;
-    case kThrowMerge:
-      return throwing::Leaves::kMergedFront;
-    case kThrowSort:
-      return throwing::Leaves::kPermutation;
-    default:
-      return throwing::Leaves::kUnchanged;
-  }
+  return OperationOf(throw_form).leaves;
 }
 
 // Whether what `leaves` allows depends on when a removal's predicate threw.
@@ -846,56 +821,9 @@ Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       break;
     case kCallerThrows: {
       throwing::Fuse fuse(s.at);
-      const throwing::Source<throwing::Forward> forward{&s.values, &fuse};
-      const throwing::Source<throwing::Input> single{&s.values, &fuse};
-      const auto below =
-          throwing::WithFuse([v](std::int32_t e) { return e < v; }, &fuse);
+      const throwing::Operation& op = OperationOf(s.form);
       outcome.threw = Throws([&] {
-        switch (s.form) {
-          case kThrowInsertForward:
-            mark(
-                Index(x, x.insert(At(x, s.p), forward.begin(), forward.end())));
-            break;
-          case kThrowInsertSinglePass:
-            mark(Index(x, x.insert(At(x, s.p), single.begin(), single.end())));
-            break;
-          case kThrowConstructForward:
-            x = L(forward.begin(), forward.end());
-            break;
-          case kThrowConstructSinglePass:
-            x = L(single.begin(), single.end());
-            break;
-          case kThrowEmplace:
-            mark(Index(x, x.emplace(At(x, s.p), throwing::Value(v, &fuse))));
-            break;
-          case kThrowAssignForward:
-            x.assign(forward.begin(), forward.end());
-            break;
-          case kThrowAssignSinglePass:
-            x.assign(single.begin(), single.end());
-            break;
-          case kThrowRemoveIf:
-            Erased(seen, x, [&] { return x.remove_if(below); });
-            break;
-          case kThrowEraseIf:
-#if defined(__cpp_lib_erase_if)
-            Erased(seen, x, [&] { return erase_if(x, below); });
-#else
-            Erased(seen, x, [&] { return x.remove_if(below); });
-#endif
-            break;
-          case kThrowUnique:
-            Erased(seen, x,
-                   [&] { return x.unique(throwing::WithFuse(Near, &fuse)); });
-            break;
-          case kThrowMerge:
-            x.sort(ByKey);
-            y.sort(ByKey);
-            x.merge(y, throwing::WithFuse(ByKey, &fuse));
-            break;
-          case kThrowSort:
-            x.sort(throwing::WithFuse(ByKey, &fuse));
-        }
+        mark(throwing::Apply(op, x, y, fuse, {&s.values, s.p, v}));
       });
       break;
     }
@@ -1109,23 +1037,24 @@ class Runner {
         s.values = script.values(5);
         break;
       case kCallerThrows: {
-        const bool inserts = s.form == kThrowInsertForward ||
-                             s.form == kThrowInsertSinglePass ||
-                             s.form == kThrowEmplace;
+        const throwing::Leaves leaves = LeavesOf(s.form);
+        // Ranges to insert short; what assign() puts about as long as the
+        // list.
+        const bool inserts = leaves == throwing::Leaves::kUnchanged &&
+                             !OperationOf(s.form).overwrites;
         s.values = script.values(inserts ? 7 : n + 2);
         // About the calls the operation makes, and one past them, so that
         // it throws at each of them, or completes.
         std::size_t calls = 4 * s.values.size() + 2;  // * ++ != conversion
-        switch (s.form) {
-          case kThrowRemoveIf:
-          case kThrowEraseIf:
-          case kThrowUnique:
+        switch (leaves) {
+          case throwing::Leaves::kRemovedSoFar:
+          case throwing::Leaves::kUniqueSoFar:
             calls = n;
             break;
-          case kThrowMerge:
+          case throwing::Leaves::kMergedFront:
             calls = n + m;
             break;
-          case kThrowSort:
+          case throwing::Leaves::kPermutation:
             for (std::size_t left = n; left > 1; left /= 2) {
               calls += n;
             }
@@ -1191,17 +1120,9 @@ class Runner {
     const throwing::Values after(lists_[t].begin(), lists_[t].end());
     const throwing::Values other_after(lists_[1 - t].begin(),
                                        lists_[1 - t].end());
-    const std::int32_t v = s.v;
-    throwing::Start start{{before_x.begin(), before_x.end()},
-                          {before_y.begin(), before_y.end()},
-                          s.values,
-                          [v](std::int32_t e) { return e < v; },
-                          Near};
-    if (s.form == kThrowMerge) {
-      // Sorted first by the order merge() is given, before it is called.
-      std::stable_sort(start.list.begin(), start.list.end(), ByKey);
-      std::stable_sort(start.other.begin(), start.other.end(), ByKey);
-    }
+    const throwing::Start start = throwing::StartOf(
+        OperationOf(s.form), {before_x.begin(), before_x.end()},
+        {before_y.begin(), before_y.end()}, {&s.values, s.p, s.v});
     if (!throwing::Allowed(leaves, start, s.at, after, other_after, ByKey)) {
       return what + ": left what it must not";
     }
@@ -1226,8 +1147,7 @@ class Runner {
   // they have) is still held and checked; one that either released goes.
   static bool reassigns(const Step& s) {
     return s.op == kAssign || s.op == kCopyAssign ||
-           (s.op == kCallerThrows && (s.form == kThrowAssignForward ||
-                                      s.form == kThrowAssignSinglePass));
+           (s.op == kCallerThrows && OperationOf(s.form).overwrites);
   }
 
   // Stops holding the iterators whose element, or whose ring, the step

@@ -841,77 +841,71 @@ Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
   return outcome;
 }
 
+// The names of the operations, in the order of Op.
+inline const char* const kOpNames[] = {
+    "push_back",
+    "push_front",
+    "pop_back",
+    "pop_front",
+    "emplace_front or emplace_back",
+    "insert one",
+    "insert copies",
+    "insert a range",
+    "erase",
+    "erase a range",
+    "clear",
+    "resize",
+    "splice all",
+    "splice one",
+    "splice a range",
+    "remove",
+    "remove_if",
+    "unique",
+    "sort",
+    "merge",
+    "reverse",
+    "assign",
+    "copy assign",
+    "move a temporary in",
+    "move assign",
+    "move out",
+    "swap",
+    "write",
+    "hold",
+    "compare",
+    "read",
+    "construct",
+    "the caller's code throws",
+    "bulk insert",
+};
+static_assert(std::size(kOpNames) == kOperations);
+
+// A step as its operation's name and its arguments.
+inline std::string Describe(const Step& s, int t) {
+  std::string text = "list " + std::to_string(t) + ", ";
+  text += s.op == kCallerThrows ? OperationOf(s.form).name
+                                : kOpNames[static_cast<std::size_t>(s.op)];
+  text += " (form " + std::to_string(s.form) + "; p " + std::to_string(s.p) +
+          ", q " + std::to_string(s.q) + ", r " + std::to_string(s.r) + ", v " +
+          std::to_string(s.v) + ", w " + std::to_string(s.w);
+  if (!s.values.empty()) {
+    text += ", values " + Spaced(s.values);
+  }
+  if (s.at != throwing::Fuse::kNever) {
+    text += ", throwing at call " + std::to_string(s.at);
+  }
+  return text + ")";
+}
+
 class Runner {
  public:
   // Applies the next operation of the script. Returns what was found wrong
-  // after it, or nothing.
+  // after it, with the operation and its arguments, or nothing.
   std::string step(Script& script) {
     const int t = script.coin() ? 0 : 1;
     const Step s = draw(script, t);
-    std::size_t list_comparisons = 0;
-    std::size_t model_comparisons = 0;
-    const bool was_in_order =
-        s.op == kSort && s.form != kSortDigits &&
-        InOrder(models_[t], s.form == kSortDescending ? Descending : ByKey);
-    const std::size_t n = models_[t].size();
-    const std::size_t both = n + models_[1 - t].size();
-    // What the lists held, to judge what a throw leaves.
-    Model before_x;
-    Model before_y;
-    if (s.op == kCallerThrows) {
-      before_x = models_[t];
-      before_y = models_[1 - t];
-    }
-    const Outcome got = Apply(s, lists_[t], lists_[1 - t], list_comparisons);
-    // std::list is run with the caller's code throwing only where the
-    // standard says when it throws (see judge_throw()); else it gives what
-    // the operation makes when nothing throws.
-    Step whole = s;
-    if (s.op == kCallerThrows && !Removes(LeavesOf(s.form))) {
-      whole.at = throwing::Fuse::kNever;
-    }
-    const Outcome expected =
-        Apply(whole, models_[t], models_[1 - t], model_comparisons);
-    if (!got.known || !expected.known) {
-      return "operation " + std::to_string(s.op) + " has no case in Apply()";
-    }
-    follow(s, t);
-    if (got.threw || expected.threw) {
-      std::string wrong = judge_throw(s, t, got, expected, before_x, before_y);
-      if (!wrong.empty()) {
-        return wrong;
-      }
-    } else if (got.seen != expected.seen) {
-      return "operation " + std::to_string(s.op) + " form " +
-             std::to_string(s.form) + " gave back other results";
-    }
-    std::string went = observe(s);
-    if (!went.empty()) {
-      return went;
-    }
-    if (was_in_order && list_comparisons > (n == 0 ? 0 : n - 1)) {
-      return "sort(comp) of a list in order made " +
-             std::to_string(list_comparisons) + " comparisons";
-    }
-    // merge(other, comp): one comparison fewer than there are elements, at
-    // most. (std::list is not held to it: a checked library compares more.)
-    if (s.op == kMerge && list_comparisons > (both == 0 ? 0 : both - 1)) {
-      return "merge(other, comp) made " + std::to_string(list_comparisons) +
-             " comparisons of " + std::to_string(both) + " elements";
-    }
-    if (s.op == kHold) {
-      hold(s, t);
-    }
-    if (s.op == kRead) {
-      CapturedOutput captured;
-      std::ostream out(&captured);
-      lists_[t].print(out);
-      if (captured.str() != Spaced(models_[t]) + '\n' ||
-          captured.flushes != 1) {
-        return "print()";
-      }
-    }
-    return check();
+    const std::string wrong = apply(s, t);
+    return wrong.empty() ? wrong : Describe(s, t) + ": " + wrong;
   }
 
   // Everything that must hold between two steps.
@@ -948,6 +942,73 @@ class Runner {
  private:
   static constexpr std::size_t kLongest = 1500;  // elements in both lists
   static constexpr std::size_t kHeld = 6;
+
+  // Applies step s to list t and the other.
+  std::string apply(const Step& s, int t) {
+    std::size_t list_comparisons = 0;
+    std::size_t model_comparisons = 0;
+    const bool was_in_order =
+        s.op == kSort && s.form != kSortDigits &&
+        InOrder(models_[t], s.form == kSortDescending ? Descending : ByKey);
+    const std::size_t n = models_[t].size();
+    const std::size_t both = n + models_[1 - t].size();
+    // What the lists held, to judge what a throw leaves.
+    Model before_x;
+    Model before_y;
+    if (s.op == kCallerThrows) {
+      before_x = models_[t];
+      before_y = models_[1 - t];
+    }
+    const Outcome got = Apply(s, lists_[t], lists_[1 - t], list_comparisons);
+    // std::list is run with the caller's code throwing only where the
+    // standard says when it throws (see judge_throw()); else it gives what
+    // the operation makes when nothing throws.
+    Step whole = s;
+    if (s.op == kCallerThrows && !Removes(LeavesOf(s.form))) {
+      whole.at = throwing::Fuse::kNever;
+    }
+    const Outcome expected =
+        Apply(whole, models_[t], models_[1 - t], model_comparisons);
+    if (!got.known || !expected.known) {
+      return "no case in Apply()";
+    }
+    follow(s, t);
+    if (got.threw || expected.threw) {
+      std::string wrong = judge_throw(s, t, got, expected, before_x, before_y);
+      if (!wrong.empty()) {
+        return wrong;
+      }
+    } else if (got.seen != expected.seen) {
+      return "gave back other results";
+    }
+    std::string went = observe(s);
+    if (!went.empty()) {
+      return went;
+    }
+    if (was_in_order && list_comparisons > (n == 0 ? 0 : n - 1)) {
+      return "sort(comp) of a list in order made " +
+             std::to_string(list_comparisons) + " comparisons";
+    }
+    // merge(other, comp): one comparison fewer than there are elements, at
+    // most. (std::list is not held to it: a checked library compares more.)
+    if (s.op == kMerge && list_comparisons > (both == 0 ? 0 : both - 1)) {
+      return "merge(other, comp) made " + std::to_string(list_comparisons) +
+             " comparisons of " + std::to_string(both) + " elements";
+    }
+    if (s.op == kHold) {
+      hold(s, t);
+    }
+    if (s.op == kRead) {
+      CapturedOutput captured;
+      std::ostream out(&captured);
+      lists_[t].print(out);
+      if (captured.str() != Spaced(models_[t]) + '\n' ||
+          captured.flushes != 1) {
+        return "print()";
+      }
+    }
+    return check();
+  }
 
   // An iterator held across steps: on an element, or end() of the ring that
   // list end_of now holds. `cell` is the List's cell the iterator stands on
@@ -1109,8 +1170,7 @@ class Runner {
                           const Outcome& expected, const Model& before_x,
                           const Model& before_y) {
     const throwing::Leaves leaves = LeavesOf(s.form);
-    const std::string what = "form " + std::to_string(s.form) +
-                             " throwing at call " + std::to_string(s.at);
+    const std::string what = "thrown";
     if (got.threw != expected.threw && Removes(leaves)) {
       return what + ": thrown by one of List and std::list alone";
     }
@@ -1185,8 +1245,7 @@ class Runner {
       if (in_list[h] && (ends || in_model[h])) {
         kept.push_back(held);
       } else if (!ends && in_list[h] != in_model[h] && !reassigns(s)) {
-        return std::string("operation ") + std::to_string(s.op) +
-               " released a held element from " +
+        return std::string("released a held element from ") +
                (in_list[h] ? "std::list" : "the List") + " alone";
       }
     }

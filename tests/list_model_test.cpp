@@ -209,6 +209,9 @@ static_assert(
 // With exceptions off a failed allocation ends the program, as operator new
 // does there (run with --gtest_catch_exceptions=0).
 TEST(ListModelDeathTest, FailedAllocationEndsTheProgramWithExceptionsOff) {
+  // The child re-runs the binary rather than going on from a fork: under
+  // qemu-user the forked child of the default style hangs.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   List list{1, 2};
   EXPECT_EXIT(
       {

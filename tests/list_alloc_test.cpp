@@ -19,6 +19,8 @@
 
 #include "alloc_hooks.hpp"
 #include "list_probe.hpp"
+#include "throwing.hpp"
+#include "throwing_operations.hpp"
 #include <circular_list/list.hpp>
 
 namespace {
@@ -125,6 +127,8 @@ const Allocating kAllocating[] = {
     {"push_back", 1, false, [](List& l, List&) { l.push_back(9); }},
     {"push_front", 1, false, [](List& l, List&) { l.push_front(9); }},
     {"emplace", 1, false, [](List& l, List&) { l.emplace(l.begin(), 9); }},
+    {"emplace_front", 1, false, [](List& l, List&) { l.emplace_front(9); }},
+    {"emplace_back", 1, false, [](List& l, List&) { l.emplace_back(9); }},
     {"insert one", 1, false, [](List& l, List&) { l.insert(l.end(), 9); }},
     // A new list: its sentinel and its cells.
     {"construct n", 4, false, [](List&, List&) { Construct(3U); }},
@@ -190,41 +194,94 @@ const Allocating kAllocating[] = {
 TEST(ListAllocTest, FailedAllocationsLeaveTheListAsItWas) {
   for (const Allocating& op : kAllocating) {
     SCOPED_TRACE(op.name);
-    for (std::size_t nth = 1;; ++nth) {
-      SCOPED_TRACE("failing allocation " + std::to_string(nth));
-      // The lists are destroyed before the figures are read, so that every
-      // block they owned or the attempt made must be back by then.
-      std::optional<List> list(op.ringless ? Ringless() : List{1, 2, 3});
-      std::optional<List> other(List{4, 5, 6, 7, 8});
-      const Values values(list->begin(), list->end());
-      const std::vector<const void*> cells = ListProbe::cells(*list);
-      const std::size_t owned = BlocksOf(*list) + BlocksOf(*other);
-      reset();
-      alloc_hooks::fail_nth(nth);
-      bool threw = false;
-      try {
-        op.apply(*list, *other);
-      } catch (const std::bad_alloc&) {
-        threw = true;
-      }
-      alloc_hooks::fail_nth(0);
-      if (threw) {
-        EXPECT_EQ(ListProbe::ring_error(*list, values), "");
-        EXPECT_EQ(ListProbe::cells(*list), cells);
-      } else {
-        EXPECT_EQ(stats().failures, 0U);
-        EXPECT_EQ(stats().allocations, op.allocations) << "on success";
-      }
-      list.reset();
-      other.reset();
-      const alloc_hooks::Stats& seen = stats();
-      EXPECT_EQ(seen.deallocations, seen.allocations + owned) << "lost blocks";
-      if (!threw) {
-        EXPECT_EQ(nth, op.allocations + 1) << "allocations the operation makes";
-        break;
-      }
-      ASSERT_LE(nth, op.allocations) << "it throws without a failure";
-    }
+    const std::size_t failed =
+        throwing::FailEachCallInTurn(op.allocations, [&op](std::size_t k) {
+          SCOPED_TRACE("failing allocation " + std::to_string(k + 1));
+          // The lists are destroyed before the figures are read, so that
+          // every block they owned or the attempt made must be back by then.
+          std::optional<List> list(op.ringless ? Ringless() : List{1, 2, 3});
+          std::optional<List> other(List{4, 5, 6, 7, 8});
+          const Values values(list->begin(), list->end());
+          const std::vector<const void*> cells = ListProbe::cells(*list);
+          const std::size_t owned = BlocksOf(*list) + BlocksOf(*other);
+          reset();
+          alloc_hooks::fail_nth(k + 1);
+          bool threw = false;
+          try {
+            op.apply(*list, *other);
+          } catch (const std::bad_alloc&) {
+            threw = true;
+          }
+          alloc_hooks::fail_nth(0);
+          if (threw) {
+            EXPECT_EQ(ListProbe::ring_error(*list, values), "");
+            EXPECT_EQ(ListProbe::cells(*list), cells);
+          } else {
+            EXPECT_EQ(stats().failures, 0U);
+            EXPECT_EQ(stats().allocations, op.allocations) << "on success";
+          }
+          list.reset();
+          other.reset();
+          const alloc_hooks::Stats& seen = stats();
+          EXPECT_EQ(seen.deallocations, seen.allocations + owned)
+              << "lost blocks";
+          return threw;
+        });
+    EXPECT_EQ(failed, op.allocations) << "allocations the operation makes";
+  }
+}
+
+// The operations that run the caller's code (throwing_operations.hpp),
+// that code never throwing, with each allocation failing in turn: both
+// lists are left exactly as they were, and no block is lost.
+TEST(ListAllocTest, FailedAllocationsInCallerCodeOperationsChangeNothing) {
+  const Values put = {4, 5, 6, 7, 8};
+  const throwing::Args args = {&put, 1, 2};
+  for (const throwing::Operation& op : throwing::Operations()) {
+    SCOPED_TRACE(op.name);
+    throwing::Model done{1, 2, 3};
+    throwing::Model done_other{6, 0, 2};
+    throwing::Fuse never;
+    throwing::Apply(op, done, done_other, never, args);
+    const std::size_t most = 16;
+    const std::size_t failed =
+        throwing::FailEachCallInTurn(most, [&](std::size_t k) {
+          SCOPED_TRACE("failing allocation " + std::to_string(k + 1));
+          std::optional<List> list(List{1, 2, 3});
+          std::optional<List> other(List{6, 0, 2});
+          const std::vector<const void*> cells = ListProbe::cells(*list);
+          const std::vector<const void*> other_cells = ListProbe::cells(*other);
+          const std::size_t owned = BlocksOf(*list) + BlocksOf(*other);
+          reset();
+          alloc_hooks::fail_nth(k + 1);
+          bool threw = false;
+          try {
+            throwing::Apply(op, *list, *other, never, args);
+          } catch (const std::bad_alloc&) {
+            threw = true;
+          }
+          alloc_hooks::fail_nth(0);
+          if (threw) {
+            EXPECT_EQ(ListProbe::ring_error(*list, {1, 2, 3}), "");
+            EXPECT_EQ(ListProbe::ring_error(*other, {6, 0, 2}), "");
+            EXPECT_EQ(ListProbe::cells(*list), cells);
+            EXPECT_EQ(ListProbe::cells(*other), other_cells);
+          } else {
+            EXPECT_EQ(
+                ListProbe::ring_error(*list, Values(done.begin(), done.end())),
+                "");
+            EXPECT_EQ(ListProbe::ring_error(
+                          *other, Values(done_other.begin(), done_other.end())),
+                      "");
+          }
+          list.reset();
+          other.reset();
+          const alloc_hooks::Stats& seen = stats();
+          EXPECT_EQ(seen.deallocations, seen.allocations + owned)
+              << "lost blocks";
+          return threw;
+        });
+    EXPECT_LE(failed, most) << "it throws without a failure";
   }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // List in constant expressions (C++20). Scripts of operations run against
-// a std::vector holding what the list should hold, and each is evaluated
+// an array of values holding what the list should hold (the test's own:
+// not every library's std::vector works in a constant expression, libc++ 14
+// and libstdc++'s debug mode among them), and each is evaluated
 // twice: in a static_assert, where the compiler refuses any undefined
 // behaviour (a read of a released cell or of an unset field, a cell that is
 // never released), and at run time, under the sanitizers and valgrind.
@@ -12,9 +14,9 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <utility>
-#include <vector>
 
 #include "sort_shapes.hpp"
 #include <circular_list/list.hpp>
@@ -22,7 +24,117 @@
 namespace {
 
 using circular_list::List;
-using Values = std::vector<std::int32_t>;
+
+// What a list should hold: a growable array of values, with the few
+// members of std::vector the scripts use.
+class Values {
+ public:
+  using value_type = std::int32_t;
+  using iterator = std::int32_t*;
+  using const_iterator = const std::int32_t*;
+
+  constexpr Values() = default;
+  constexpr Values(std::size_t n, std::int32_t value) { assign(n, value); }
+  constexpr Values(std::initializer_list<std::int32_t> values) {
+    insert(end(), values.begin(), values.end());
+  }
+  constexpr Values(const_iterator first, const_iterator last) {
+    insert(end(), first, last);
+  }
+  constexpr Values(const Values& other) : Values(other.begin(), other.end()) {}
+  constexpr Values& operator=(const Values& other) {
+    if (this != &other) {
+      Values copy(other);
+      swap(copy);
+    }
+    return *this;
+  }
+  constexpr ~Values() { delete[] data_; }
+
+  constexpr iterator begin() { return data_; }
+  constexpr iterator end() { return data_ + size_; }
+  [[nodiscard]] constexpr const_iterator begin() const { return data_; }
+  [[nodiscard]] constexpr const_iterator end() const { return data_ + size_; }
+  [[nodiscard]] constexpr auto rbegin() const {
+    return std::reverse_iterator(end());
+  }
+  [[nodiscard]] constexpr auto rend() const {
+    return std::reverse_iterator(begin());
+  }
+  [[nodiscard]] constexpr std::size_t size() const { return size_; }
+  [[nodiscard]] constexpr bool empty() const { return size_ == 0; }
+  constexpr std::int32_t& operator[](std::size_t i) { return data_[i]; }
+  [[nodiscard]] constexpr std::int32_t front() const { return data_[0]; }
+  [[nodiscard]] constexpr std::int32_t back() const { return data_[size_ - 1]; }
+
+  constexpr void swap(Values& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+  constexpr void clear() { size_ = 0; }
+  constexpr void assign(std::size_t n, std::int32_t value) {
+    clear();
+    insert(end(), n, value);
+  }
+  constexpr void resize(std::size_t n, std::int32_t value = 0) {
+    if (n < size_) {
+      size_ = n;
+    } else {
+      insert(end(), n - size_, value);
+    }
+  }
+  constexpr void push_back(std::int32_t value) { insert(end(), value); }
+  constexpr void pop_back() { --size_; }
+  constexpr iterator insert(const_iterator pos, std::int32_t value) {
+    return insert(pos, 1, value);
+  }
+  constexpr iterator insert(const_iterator pos, std::size_t n,
+                            std::int32_t value) {
+    const std::size_t at = open(pos, n);
+    std::fill(data_ + at, data_ + at + n, value);
+    return data_ + at;
+  }
+  // [first, last) must not lie in this array.
+  constexpr iterator insert(const_iterator pos, const_iterator first,
+                            const_iterator last) {
+    const std::size_t at = open(pos, static_cast<std::size_t>(last - first));
+    std::copy(first, last, data_ + at);
+    return data_ + at;
+  }
+  constexpr iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
+  constexpr iterator erase(const_iterator first, const_iterator last) {
+    const auto at = first - data_;
+    std::copy(last, const_iterator(end()), data_ + at);
+    size_ -= static_cast<std::size_t>(last - first);
+    return data_ + at;
+  }
+  template <typename Pred>
+  constexpr void erase_if(Pred pred) {
+    erase(std::remove_if(begin(), end(), pred), end());
+  }
+
+ private:
+  // Makes room for n values at pos; returns where they go.
+  constexpr std::size_t open(const_iterator pos, std::size_t n) {
+    const auto at = static_cast<std::size_t>(pos - data_);
+    if (size_ + n > capacity_) {
+      const std::size_t capacity = std::max(2 * capacity_, size_ + n);
+      auto* const grown = new std::int32_t[capacity]();
+      std::copy(data_, data_ + size_, grown);
+      delete[] data_;
+      data_ = grown;
+      capacity_ = capacity;
+    }
+    std::copy_backward(data_ + at, data_ + size_, data_ + size_ + n);
+    size_ += n;
+    return at;
+  }
+
+  std::int32_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 // Whether list holds exactly `expected`, walked forward by next and back
 // by prev, so that a wrong link of either kind shows.
@@ -105,10 +217,10 @@ constexpr void StableSort(Values& values, Less less) {
 // equals.
 template <typename Less>
 constexpr void Merge(Values& into, Values& from, Less less) {
-  Values merged;
-  std::merge(into.begin(), into.end(), from.begin(), from.end(),
-             std::back_inserter(merged), less);
-  into = merged;
+  Values merged(into.size() + from.size(), 0);
+  std::merge(into.begin(), into.end(), from.begin(), from.end(), merged.begin(),
+             less);
+  into.swap(merged);
   from.clear();
 }
 
@@ -166,9 +278,15 @@ constexpr bool Script(std::uint32_t seed, int steps) {
       }
       case 6: {
         const Values source = {v, -v};
+#if defined(__cpp_lib_ranges)
         l.insert_range(At(l, i), source);
         l.append_range(source);
         l.prepend_range(source);
+#else
+        l.insert(At(l, i), source.begin(), source.end());
+        l.insert(l.end(), source.begin(), source.end());
+        l.insert(l.begin(), source.begin(), source.end());
+#endif
         m.insert(At(m, i), source.begin(), source.end());
         m.insert(m.end(), source.begin(), source.end());
         m.insert(m.begin(), source.begin(), source.end());
@@ -196,7 +314,7 @@ constexpr bool Script(std::uint32_t seed, int steps) {
         l.swap(other);
         swap(l, other);
         swap(other, l);
-        std::swap(m, other_model);
+        m.swap(other_model);
         break;
       case 11: {
         // All of other, one element of it, or a range of it.
@@ -231,11 +349,11 @@ constexpr bool Script(std::uint32_t seed, int steps) {
       }
       case 13:
         l.remove(v);
-        std::erase(m, v);
+        m.erase_if([v](std::int32_t x) { return x == v; });
         break;
       case 14:
         erase_if(l, [v](std::int32_t x) { return x > v; });
-        std::erase_if(m, [v](std::int32_t x) { return x > v; });
+        m.erase_if([v](std::int32_t x) { return x > v; });
         break;
       case 15: {
         const auto kept = std::unique(m.begin(), m.end());
@@ -277,7 +395,11 @@ constexpr bool Script(std::uint32_t seed, int steps) {
         l.assign(other.begin(), other.end());
         l = {v, v};
         l.assign({1, v});
+#if defined(__cpp_lib_ranges)
         l.assign_range(other_model);
+#else
+        l.assign(other_model.begin(), other_model.end());
+#endif
         m = other_model;
         break;
       case 21:

@@ -11,9 +11,10 @@
 // sound ring, and every iterator held across the steps, end() included,
 // must still stand where it stood; which iterators die is seen from the
 // cells and nodes the two containers hold after the step, not foretold.
-// Where the caller's code throws (see throwing.hpp), the List must hold
-// what README.md says the operation leaves, or exactly what std::list
-// holds where the two promise the same. The random-script tests and the
+// Where the caller's code throws (the operations of
+// throwing_operations.hpp), the List must hold what README.md says the
+// operation leaves; std::list is held only to what the standard says
+// there. The random-script tests and the
 // fuzz target drive it; it builds as C++17 and as C++20, with or without
 // exceptions.
 
@@ -35,6 +36,7 @@
 
 #include "list_probe.hpp"
 #include "throwing.hpp"
+#include "throwing_operations.hpp"
 #include <circular_list/list.hpp>
 
 namespace list_model {
@@ -95,14 +97,11 @@ class Script {
 
 // Orders by value, by value / 4 alone (so that equal keys keep their order
 // only where sorting and merging are stable), or by value the other way.
-inline bool ByKey(std::int32_t a, std::int32_t b) { return a / 4 < b / 4; }
+using throwing::ByKey;
 inline bool Descending(std::int32_t a, std::int32_t b) { return a > b; }
 // Tests of unique(): Near is not transitive, so which element is compared
 // shows; Follows is not symmetric, so the order of the two arguments shows.
-inline bool Near(std::int32_t a, std::int32_t b) {
-  const std::int64_t d = std::int64_t{a} - b;
-  return d >= -1 && d <= 1;
-}
+using throwing::Near;
 inline bool Follows(std::int32_t kept, std::int32_t next) {
   const std::int64_t d = std::int64_t{next} - kept;
   return d == 0 || d == 1;
@@ -274,22 +273,8 @@ enum ConstructForm {
   kConstructCopy,
   kConstructForms
 };
-// kCallerThrows: the operation whose caller's code throws at call s.at.
-enum ThrowForm {
-  kThrowInsertForward,
-  kThrowInsertSinglePass,
-  kThrowConstructForward,
-  kThrowConstructSinglePass,
-  kThrowEmplace,
-  kThrowAssignForward,
-  kThrowAssignSinglePass,
-  kThrowRemoveIf,
-  kThrowEraseIf,
-  kThrowUnique,
-  kThrowMerge,
-  kThrowSort,
-  kThrowForms
-};
+// kCallerThrows: its forms are the operations of throwing::Operations(),
+// the caller's code throwing at call s.at.
 
 // How many forms op has.
 inline int FormsOf(int op) {
@@ -333,33 +318,43 @@ inline int FormsOf(int op) {
     case kConstruct:
       return kConstructForms;
     case kCallerThrows:
-      return kThrowForms;
+      return static_cast<int>(throwing::Operations().size());
     default:
       return 1;
   }
 }
 
-// What each form of kCallerThrows leaves when the caller's code throws.
+// The operation of a form of kCallerThrows, and what it leaves when the
+// caller's code throws.
+inline const throwing::Operation& OperationOf(int throw_form) {
+  return throwing::Operations()[static_cast<std::size_t>(throw_form)];
+}
 inline throwing::Leaves LeavesOf(int throw_form) {
-  switch (throw_form) {
-    case kThrowAssignForward:
-      return throwing::Leaves::kNewPrefix;
-    case kThrowRemoveIf:
-    case kThrowEraseIf:
-    case kThrowUnique:
-      return throwing::Leaves::kAsStdList;
-    case kThrowMerge:
-      return throwing::Leaves::kMergedFront;
-    case kThrowSort:
-      return throwing::Leaves::kPermutation;
-    default:
-      return throwing::Leaves::kUnchanged;
-  }
+  return OperationOf(throw_form).leaves;
+}
+
+// Whether what `leaves` allows depends on when a removal's predicate threw.
+inline bool Removes(throwing::Leaves leaves) {
+  return leaves == throwing::Leaves::kRemovedSoFar ||
+         leaves == throwing::Leaves::kUniqueSoFar;
 }
 
 // What an operation gave back: iterators as positions, counts, values and
 // truths, in the order it gave them. The two containers must agree on it.
 using Seen = std::vector<std::int64_t>;
+
+// Whether L has <=>: List has it wherever the compiler does, std::list
+// only where the library has it.
+#if defined(__cpp_impl_three_way_comparison) && \
+    __cpp_impl_three_way_comparison >= 201907L
+#define CIRCULAR_LIST_TESTS_THREE_WAY 1
+template <typename L, typename = void>
+inline constexpr bool kThreeWay = false;
+template <typename L>
+inline constexpr bool
+    kThreeWay<L, std::void_t<decltype(std::declval<const L&>() <=>
+                                      std::declval<const L&>())>> = true;
+#endif
 
 // Whether the free erase() and erase_if() are there to be called on both
 // containers: std::list's come with C++20.
@@ -441,7 +436,7 @@ bool Throws(Call call) {
 
 // The one body of code that applies a step to x and y, for List and for
 // std::list alike. `comparisons` counts the calls of the order sort(comp)
-// was given.
+// or merge(other, comp) was given.
 template <typename L>
 Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
   Outcome outcome;
@@ -651,10 +646,8 @@ Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
           x.sort(Count(ByKey, &comparisons));
       }
       break;
-    case kMerge: {
+    case kMerge:
       // Both sorted by one order first, as merge() requires.
-      std::size_t calls = 0;
-      const std::size_t n = Length(x) + Length(y);
       switch (s.form) {
         case kMergeLvalue:
         case kMergeRvalue:
@@ -665,21 +658,18 @@ Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
         case kMergeDescending:
           x.sort(std::greater<>());
           y.sort(std::greater<>());
-          x.merge(y, Count(std::greater<>(), &calls));
+          x.merge(y, Count(std::greater<>(), &comparisons));
           break;
         case kMergeByKeyRvalue:
           x.sort(ByKey);
           y.sort(ByKey);
-          x.merge(std::move(y), Count(ByKey, &calls));
+          x.merge(std::move(y), Count(ByKey, &comparisons));
           break;
         case kMergeItself:
           x.sort(ByKey);
-          x.merge(x, Count(ByKey, &calls));  // nothing to do
+          x.merge(x, Count(ByKey, &comparisons));  // nothing to do
       }
-      // At most one comparison fewer than there are elements.
-      mark(calls <= (n == 0 ? 0 : n - 1));
       break;
-    }
     case kReverse:
       x.reverse();
       break;
@@ -777,9 +767,16 @@ Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       mark(x <= y);
       mark(x > y);
       mark(x >= y);
-#if defined(__cpp_lib_three_way_comparison)
-      mark(std::is_lt(x <=> y));
-      mark(std::is_eq(x <=> y));
+#if defined(CIRCULAR_LIST_TESTS_THREE_WAY)
+      // Where a library's std::list has no <=>, List's is held to what its
+      // < and == give.
+      if constexpr (kThreeWay<L>) {
+        mark(std::is_lt(x <=> y));
+        mark(std::is_eq(x <=> y));
+      } else {
+        mark(x < y);
+        mark(x == y);
+      }
 #endif
       break;
     case kRead: {
@@ -800,10 +797,6 @@ Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       }
       mark(std::equal(cx.rbegin(), cx.rend(), x.crbegin(), x.crend()));
       mark(cx.empty());
-#if __cplusplus < 202002L
-      // libstdc++'s figure; it doubles in C++20.
-      mark(static_cast<std::int64_t>(cx.max_size()));
-#endif
       break;
     }
     case kConstruct:
@@ -828,56 +821,9 @@ Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
       break;
     case kCallerThrows: {
       throwing::Fuse fuse(s.at);
-      const throwing::Source<throwing::Forward> forward{&s.values, &fuse};
-      const throwing::Source<throwing::Input> single{&s.values, &fuse};
-      const auto below =
-          throwing::WithFuse([v](std::int32_t e) { return e < v; }, &fuse);
+      const throwing::Operation& op = OperationOf(s.form);
       outcome.threw = Throws([&] {
-        switch (s.form) {
-          case kThrowInsertForward:
-            mark(
-                Index(x, x.insert(At(x, s.p), forward.begin(), forward.end())));
-            break;
-          case kThrowInsertSinglePass:
-            mark(Index(x, x.insert(At(x, s.p), single.begin(), single.end())));
-            break;
-          case kThrowConstructForward:
-            x = L(forward.begin(), forward.end());
-            break;
-          case kThrowConstructSinglePass:
-            x = L(single.begin(), single.end());
-            break;
-          case kThrowEmplace:
-            mark(Index(x, x.emplace(At(x, s.p), throwing::Value(v, &fuse))));
-            break;
-          case kThrowAssignForward:
-            x.assign(forward.begin(), forward.end());
-            break;
-          case kThrowAssignSinglePass:
-            x.assign(single.begin(), single.end());
-            break;
-          case kThrowRemoveIf:
-            Erased(seen, x, [&] { return x.remove_if(below); });
-            break;
-          case kThrowEraseIf:
-#if defined(__cpp_lib_erase_if)
-            Erased(seen, x, [&] { return erase_if(x, below); });
-#else
-            Erased(seen, x, [&] { return x.remove_if(below); });
-#endif
-            break;
-          case kThrowUnique:
-            Erased(seen, x,
-                   [&] { return x.unique(throwing::WithFuse(Near, &fuse)); });
-            break;
-          case kThrowMerge:
-            x.sort(ByKey);
-            y.sort(ByKey);
-            x.merge(y, throwing::WithFuse(ByKey, &fuse));
-            break;
-          case kThrowSort:
-            x.sort(throwing::WithFuse(ByKey, &fuse));
-        }
+        mark(throwing::Apply(op, x, y, fuse, {&s.values, s.p, v}));
       });
       break;
     }
@@ -895,63 +841,71 @@ Outcome Apply(const Step& s, L& x, L& y, std::size_t& comparisons) {
   return outcome;
 }
 
+// The names of the operations, in the order of Op.
+inline const char* const kOpNames[] = {
+    "push_back",
+    "push_front",
+    "pop_back",
+    "pop_front",
+    "emplace_front or emplace_back",
+    "insert one",
+    "insert copies",
+    "insert a range",
+    "erase",
+    "erase a range",
+    "clear",
+    "resize",
+    "splice all",
+    "splice one",
+    "splice a range",
+    "remove",
+    "remove_if",
+    "unique",
+    "sort",
+    "merge",
+    "reverse",
+    "assign",
+    "copy assign",
+    "move a temporary in",
+    "move assign",
+    "move out",
+    "swap",
+    "write",
+    "hold",
+    "compare",
+    "read",
+    "construct",
+    "the caller's code throws",
+    "bulk insert",
+};
+static_assert(std::size(kOpNames) == kOperations);
+
+// A step as its operation's name and its arguments.
+inline std::string Describe(const Step& s, int t) {
+  std::string text = "list " + std::to_string(t) + ", ";
+  text += s.op == kCallerThrows ? OperationOf(s.form).name
+                                : kOpNames[static_cast<std::size_t>(s.op)];
+  text += " (form " + std::to_string(s.form) + "; p " + std::to_string(s.p) +
+          ", q " + std::to_string(s.q) + ", r " + std::to_string(s.r) + ", v " +
+          std::to_string(s.v) + ", w " + std::to_string(s.w);
+  if (!s.values.empty()) {
+    text += ", values " + Spaced(s.values);
+  }
+  if (s.at != throwing::Fuse::kNever) {
+    text += ", throwing at call " + std::to_string(s.at);
+  }
+  return text + ")";
+}
+
 class Runner {
  public:
   // Applies the next operation of the script. Returns what was found wrong
-  // after it, or nothing.
+  // after it, with the operation and its arguments, or nothing.
   std::string step(Script& script) {
     const int t = script.coin() ? 0 : 1;
     const Step s = draw(script, t);
-    std::size_t list_comparisons = 0;
-    std::size_t model_comparisons = 0;
-    const bool was_in_order =
-        s.op == kSort && s.form != kSortDigits &&
-        InOrder(models_[t], s.form == kSortDescending ? Descending : ByKey);
-    const std::size_t n = models_[t].size();
-    // What the lists held, to judge what a throw leaves.
-    Model before_x;
-    Model before_y;
-    if (s.op == kCallerThrows) {
-      before_x = models_[t];
-      before_y = models_[1 - t];
-    }
-    const Outcome got = Apply(s, lists_[t], lists_[1 - t], list_comparisons);
-    const Outcome expected =
-        Apply(s, models_[t], models_[1 - t], model_comparisons);
-    if (!got.known || !expected.known) {
-      return "operation " + std::to_string(s.op) + " has no case in Apply()";
-    }
-    follow(s, t);
-    if (got.threw || expected.threw) {
-      std::string wrong = judge_throw(s, t, got, expected, before_x, before_y);
-      if (!wrong.empty()) {
-        return wrong;
-      }
-    } else if (got.seen != expected.seen) {
-      return "operation " + std::to_string(s.op) + " form " +
-             std::to_string(s.form) + " gave back other results";
-    }
-    std::string went = observe(s);
-    if (!went.empty()) {
-      return went;
-    }
-    if (was_in_order && list_comparisons > (n == 0 ? 0 : n - 1)) {
-      return "sort(comp) of a list in order made " +
-             std::to_string(list_comparisons) + " comparisons";
-    }
-    if (s.op == kHold) {
-      hold(s, t);
-    }
-    if (s.op == kRead) {
-      CapturedOutput captured;
-      std::ostream out(&captured);
-      lists_[t].print(out);
-      if (captured.str() != Spaced(models_[t]) + '\n' ||
-          captured.flushes != 1) {
-        return "print()";
-      }
-    }
-    return check();
+    const std::string wrong = apply(s, t);
+    return wrong.empty() ? wrong : Describe(s, t) + ": " + wrong;
   }
 
   // Everything that must hold between two steps.
@@ -977,7 +931,8 @@ class Runner {
       if (i < 0) {
         return "a held iterator's element is gone from the model";
       }
-      if (At(lists_[i], index) != held.it || *held.it != *held.model) {
+      if (At(lists_[i], index) != held.it ||
+          *held.it != *At(models_[i], index)) {
         return "a held iterator left its element";
       }
     }
@@ -988,15 +943,81 @@ class Runner {
   static constexpr std::size_t kLongest = 1500;  // elements in both lists
   static constexpr std::size_t kHeld = 6;
 
-  // An iterator held across steps: on an element, with the model's iterator
-  // on the same element, or end() of the ring that list end_of now holds.
-  // `cell` is the List's cell the iterator stands on (for end(), the
-  // sentinel) and `model_cell` the model's element, taken while both were
-  // there; no step moves a cell, so they name the two for as long as they
-  // live.
+  // Applies step s to list t and the other.
+  std::string apply(const Step& s, int t) {
+    std::size_t list_comparisons = 0;
+    std::size_t model_comparisons = 0;
+    const bool was_in_order =
+        s.op == kSort && s.form != kSortDigits &&
+        InOrder(models_[t], s.form == kSortDescending ? Descending : ByKey);
+    const std::size_t n = models_[t].size();
+    const std::size_t both = n + models_[1 - t].size();
+    // What the lists held, to judge what a throw leaves.
+    Model before_x;
+    Model before_y;
+    if (s.op == kCallerThrows) {
+      before_x = models_[t];
+      before_y = models_[1 - t];
+    }
+    const Outcome got = Apply(s, lists_[t], lists_[1 - t], list_comparisons);
+    // std::list is run with the caller's code throwing only where the
+    // standard says when it throws (see judge_throw()); else it gives what
+    // the operation makes when nothing throws.
+    Step whole = s;
+    if (s.op == kCallerThrows && !Removes(LeavesOf(s.form))) {
+      whole.at = throwing::Fuse::kNever;
+    }
+    const Outcome expected =
+        Apply(whole, models_[t], models_[1 - t], model_comparisons);
+    if (!got.known || !expected.known) {
+      return "no case in Apply()";
+    }
+    follow(s, t);
+    if (got.threw || expected.threw) {
+      std::string wrong = judge_throw(s, t, got, expected, before_x, before_y);
+      if (!wrong.empty()) {
+        return wrong;
+      }
+    } else if (got.seen != expected.seen) {
+      return "gave back other results";
+    }
+    std::string went = observe(s);
+    if (!went.empty()) {
+      return went;
+    }
+    if (was_in_order && list_comparisons > (n == 0 ? 0 : n - 1)) {
+      return "sort(comp) of a list in order made " +
+             std::to_string(list_comparisons) + " comparisons";
+    }
+    // merge(other, comp): one comparison fewer than there are elements, at
+    // most. (std::list is not held to it: a checked library compares more.)
+    if (s.op == kMerge && list_comparisons > (both == 0 ? 0 : both - 1)) {
+      return "merge(other, comp) made " + std::to_string(list_comparisons) +
+             " comparisons of " + std::to_string(both) + " elements";
+    }
+    if (s.op == kHold) {
+      hold(s, t);
+    }
+    if (s.op == kRead) {
+      CapturedOutput captured;
+      std::ostream out(&captured);
+      lists_[t].print(out);
+      if (captured.str() != Spaced(models_[t]) + '\n' ||
+          captured.flushes != 1) {
+        return "print()";
+      }
+    }
+    return check();
+  }
+
+  // An iterator held across steps: on an element, or end() of the ring that
+  // list end_of now holds. `cell` is the List's cell the iterator stands on
+  // (for end(), the sentinel) and `model_cell` the model's node of the same
+  // element, taken while both were there; no step moves a cell, so they
+  // name the two for as long as they live. (No iterator of std::list is
+  // kept: one that an operation invalidates may not even be copied.)
   struct Held {
     List::iterator it;
-    Model::iterator model;
     int end_of = -1;
     const void* cell = nullptr;
     const void* model_cell = nullptr;
@@ -1077,23 +1098,24 @@ class Runner {
         s.values = script.values(5);
         break;
       case kCallerThrows: {
-        const bool inserts = s.form == kThrowInsertForward ||
-                             s.form == kThrowInsertSinglePass ||
-                             s.form == kThrowEmplace;
+        const throwing::Leaves leaves = LeavesOf(s.form);
+        // Ranges to insert short; what assign() puts about as long as the
+        // list.
+        const bool inserts = leaves == throwing::Leaves::kUnchanged &&
+                             !OperationOf(s.form).overwrites;
         s.values = script.values(inserts ? 7 : n + 2);
         // About the calls the operation makes, and one past them, so that
         // it throws at each of them, or completes.
         std::size_t calls = 4 * s.values.size() + 2;  // * ++ != conversion
-        switch (s.form) {
-          case kThrowRemoveIf:
-          case kThrowEraseIf:
-          case kThrowUnique:
+        switch (leaves) {
+          case throwing::Leaves::kRemovedSoFar:
+          case throwing::Leaves::kUniqueSoFar:
             calls = n;
             break;
-          case kThrowMerge:
+          case throwing::Leaves::kMergedFront:
             calls = n + m;
             break;
-          case kThrowSort:
+          case throwing::Leaves::kPermutation:
             for (std::size_t left = n; left > 1; left /= 2) {
               calls += n;
             }
@@ -1138,51 +1160,38 @@ class Runner {
     return {-1, 0};
   }
 
-  // After a step in which the caller's code threw: the List must hold what
-  // the README says the operation leaves, or, where it promises what
-  // std::list does, exactly that; where the List went on to complete, it
-  // must hold what the operation gives. Then, where std::list may hold
-  // something else, it is made to hold what the List does, and the
-  // iterators held on elements are let go, as their places may differ.
+  // After a step in which the caller's code threw (in the List; std::list
+  // is run with a fuse only for a removal, whose predicate the standard
+  // says is applied once to each element, and must then throw too): the
+  // List must hold what the README says the operation leaves. Then, unless
+  // std::list holds the same, it is made to hold what the List does, and
+  // the iterators held on elements are let go, as their places may differ.
   std::string judge_throw(const Step& s, int t, const Outcome& got,
                           const Outcome& expected, const Model& before_x,
                           const Model& before_y) {
     const throwing::Leaves leaves = LeavesOf(s.form);
-    const std::string what = "form " + std::to_string(s.form) +
-                             " throwing at call " + std::to_string(s.at);
-    if (leaves == throwing::Leaves::kAsStdList) {
-      if (got.threw != expected.threw || got.seen != expected.seen) {
-        return what + ": not as std::list";
-      }
-      return "";  // the lists are compared with the models as ever
+    const std::string what = "thrown";
+    if (got.threw != expected.threw && Removes(leaves)) {
+      return what + ": thrown by one of List and std::list alone";
+    }
+    if (!got.threw) {
+      return what + ": std::list threw where nothing may";
     }
     const throwing::Values after(lists_[t].begin(), lists_[t].end());
     const throwing::Values other_after(lists_[1 - t].begin(),
                                        lists_[1 - t].end());
-    if (got.threw) {
-      throwing::Start start{{before_x.begin(), before_x.end()},
-                            {before_y.begin(), before_y.end()},
-                            s.values};
-      if (s.form == kThrowMerge) {
-        // Sorted first by the order merge() is given, before it is called.
-        std::stable_sort(start.list.begin(), start.list.end(), ByKey);
-        std::stable_sort(start.other.begin(), start.other.end(), ByKey);
-      }
-      if (!throwing::Allowed(leaves, start, after, other_after, ByKey)) {
-        return what + ": left what it must not";
-      }
-    } else {
-      Model whole_x = before_x;
-      Model whole_y = before_y;
-      Step whole = s;
-      whole.at = throwing::Fuse::kNever;
-      std::size_t comparisons = 0;
-      const Outcome done = Apply(whole, whole_x, whole_y, comparisons);
-      if (after != throwing::Values(whole_x.begin(), whole_x.end()) ||
-          other_after != throwing::Values(whole_y.begin(), whole_y.end()) ||
-          got.seen != done.seen) {
-        return what + ": completed, but not as std::list does";
-      }
+    const throwing::Start start = throwing::StartOf(
+        OperationOf(s.form), {before_x.begin(), before_x.end()},
+        {before_y.begin(), before_y.end()}, {&s.values, s.p, s.v});
+    if (!throwing::Allowed(leaves, start, s.at, after, other_after, ByKey)) {
+      return what + ": left what it must not";
+    }
+    // Where std::list, fused too, holds the same after a removal (what the
+    // standard leaves open), the lists are compared with the models as
+    // ever, held iterators too.
+    if (Removes(leaves) &&
+        throwing::Values(models_[t].begin(), models_[t].end()) == after) {
+      return "";
     }
     models_[t].assign(after.begin(), after.end());
     models_[1 - t].assign(other_after.begin(), other_after.end());
@@ -1198,8 +1207,7 @@ class Runner {
   // they have) is still held and checked; one that either released goes.
   static bool reassigns(const Step& s) {
     return s.op == kAssign || s.op == kCopyAssign ||
-           (s.op == kCallerThrows && (s.form == kThrowAssignForward ||
-                                      s.form == kThrowAssignSinglePass));
+           (s.op == kCallerThrows && OperationOf(s.form).overwrites);
   }
 
   // Stops holding the iterators whose element, or whose ring, the step
@@ -1237,8 +1245,7 @@ class Runner {
       if (in_list[h] && (ends || in_model[h])) {
         kept.push_back(held);
       } else if (!ends && in_list[h] != in_model[h] && !reassigns(s)) {
-        return std::string("operation ") + std::to_string(s.op) +
-               " released a held element from " +
+        return std::string("released a held element from ") +
                (in_list[h] ? "std::list" : "the List") + " alone";
       }
     }
@@ -1269,10 +1276,10 @@ class Runner {
       const auto it = At(lists_[t], s.p);
       const auto model = At(models_[t], s.p);
       // A cell's value is its first member: the two share an address.
-      held_.push_back({it, model, -1, &*it, &*model});
+      held_.push_back({it, -1, &*it, &*model});
     } else if (ListProbe::sentinel_cell(lists_[t]) != nullptr) {
-      held_.push_back({lists_[t].end(), models_[t].end(), t,
-                       ListProbe::sentinel_cell(lists_[t]), nullptr});
+      held_.push_back(
+          {lists_[t].end(), t, ListProbe::sentinel_cell(lists_[t]), nullptr});
     }
   }
 

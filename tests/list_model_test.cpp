@@ -35,9 +35,11 @@ constexpr bool Has(Member /*member*/) {
   return true;
 }
 
-// Compiles only where L has every member below with std::list's signature.
+// Compiles only where L has every member below with the signature the
+// standard gives std::list's. (std::list itself is not asked: a library may
+// add defaulted template parameters, and noexcept, to its members.)
 template <typename L>
-constexpr bool HasTheSignaturesOfStdList() {
+constexpr bool HasTheStandardSignaturesOfList() {
   using T = typename L::value_type;
   using S = typename L::size_type;
   using It = typename L::iterator;
@@ -99,11 +101,11 @@ constexpr bool HasTheSignaturesOfStdList() {
          Has<void (L::*)(Order)>(&L::template sort<Order>) &&
          Has<void (L::*)()>(&L::reverse);
 }
-static_assert(HasTheSignaturesOfStdList<Model>());
-static_assert(HasTheSignaturesOfStdList<List>());
+static_assert(HasTheStandardSignaturesOfList<List>());
 
-// Which operations cannot throw, asserted one by one for std::list and for
-// List alike.
+// Which operations cannot throw, asserted one by one: those the standard
+// makes noexcept for std::list and for List alike, and those README.md
+// promises besides for List alone.
 template <typename L>
 struct Nothrow {
   using CIt = typename L::const_iterator;
@@ -113,9 +115,8 @@ struct Nothrow {
   static CIt first;
   static CIt last;
 
-  // Where std::list cannot throw, neither can List...
-  static constexpr bool AsStdList() {
-    static_assert(std::is_nothrow_move_constructible_v<L>);
+  // Where the standard says std::list cannot throw, neither can List...
+  static constexpr bool AsTheStandardSays() {
     static_assert(std::is_nothrow_move_assignable_v<L>);
     static_assert(std::is_nothrow_swappable_v<L>);
     static_assert(noexcept(l.swap(other)));
@@ -130,12 +131,20 @@ struct Nothrow {
     static_assert(noexcept(c.cend()));
     static_assert(noexcept(c.crbegin()));
     static_assert(noexcept(c.crend()));
+    static_assert(noexcept(c.empty()));
+    static_assert(noexcept(c.max_size()));
+    static_assert(noexcept(l.clear()));
+    static_assert(noexcept(l.reverse()));
+    return true;
+  }
+
+  // ...and nor do these, which the standard leaves to each library.
+  static constexpr bool AsTheReadmeSays() {
+    static_assert(std::is_nothrow_move_constructible_v<L>);
     static_assert(noexcept(++l.begin()));
     static_assert(noexcept(--l.end()));
     static_assert(noexcept(*l.begin()));
     static_assert(noexcept(l.begin() == l.end()));
-    static_assert(noexcept(c.empty()));
-    static_assert(noexcept(c.max_size()));
     static_assert(noexcept(l.front()));
     static_assert(noexcept(l.back()));
     static_assert(noexcept(c.front()));
@@ -144,12 +153,24 @@ struct Nothrow {
     static_assert(noexcept(l.pop_back()));
     static_assert(noexcept(l.erase(CIt())));
     static_assert(noexcept(l.erase(first, last)));
-    static_assert(noexcept(l.clear()));
-    static_assert(noexcept(l.reverse()));
     return true;
   }
 
-  // ...and every splice() either cannot throw or can.
+  // Stronger than std::list, in List alone.
+  static constexpr bool BeyondStdList() {
+    static_assert(noexcept(l.remove(0)));
+    static_assert(noexcept(l.unique()));
+    static_assert(noexcept(l.sort()));
+    static_assert(noexcept(c == other));
+    static_assert(noexcept(c != other));
+    static_assert(noexcept(c < other));
+    static_assert(noexcept(c <= other));
+    static_assert(noexcept(c > other));
+    static_assert(noexcept(c >= other));
+    return true;
+  }
+
+  // Every splice() either cannot throw or can.
   template <bool kNothrow>
   static constexpr bool Splices() {
     static_assert(noexcept(l.splice(CIt(), l)) == kNothrow);
@@ -161,14 +182,21 @@ struct Nothrow {
     return true;
   }
 };
-static_assert(Nothrow<Model>::AsStdList());
-static_assert(Nothrow<List>::AsStdList());
-// ...but for the two the heap sentinel forbids: List() allocates it, and a
-// splice into a list that has none (it was moved from) allocates one.
-static_assert(std::is_nothrow_default_constructible_v<Model>);
+static_assert(Nothrow<Model>::AsTheStandardSays());
+static_assert(Nothrow<List>::AsTheStandardSays());
+static_assert(Nothrow<List>::AsTheReadmeSays());
+static_assert(Nothrow<List>::BeyondStdList());
+// Two that the heap sentinel forbids: List() allocates it, and a splice
+// into a list that has none (it was moved from) allocates one.
 static_assert(!std::is_nothrow_default_constructible_v<List>);
-static_assert(Nothrow<Model>::Splices<true>());
 static_assert(Nothrow<List>::Splices<false>());
+
+#if defined(CIRCULAR_LIST_TESTS_THREE_WAY)
+// <=> wherever the compiler has it, whatever the library claims.
+static_assert(list_model::kThreeWay<List>);
+static_assert(noexcept(std::declval<const List&>() <=>
+                       std::declval<const List&>()));
+#endif
 
 // remove(), remove_if() and unique() count what they erase in C++17 too,
 // as std::list's do from C++20.
@@ -181,6 +209,9 @@ static_assert(
 // With exceptions off a failed allocation ends the program, as operator new
 // does there (run with --gtest_catch_exceptions=0).
 TEST(ListModelDeathTest, FailedAllocationEndsTheProgramWithExceptionsOff) {
+  // The child re-runs the binary rather than going on from a fork: under
+  // qemu-user the forked child of the default style hangs.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   List list{1, 2};
   EXPECT_EXIT(
       {

@@ -18,14 +18,25 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <version>  // __cpp_lib_ranges
 
 #include "alloc_hooks.hpp"
 #include "list_probe.hpp"
+#include "throwing.hpp"
 #include <circular_list/list.hpp>
 
-#if !defined(__clang__)
-#include <ranges>   // std::views, which clang 14 cannot compile here
+// All of it where the library has std::ranges, as List's range members do.
+#if defined(__cpp_lib_ranges)
+#include <ranges>
 #include <sstream>  // std::istringstream, for std::views::istream
+
+// The library's own views, where the compiler can build them: libstdc++'s
+// need the whole of C++20's concepts (claimed by __cpp_concepts 202002L,
+// which clang 16 does not claim yet compiles them with; clang 14 cannot).
+// Clang 16 is told apart by P0960's parenthesized aggregates, new in it.
+#if !defined(_GLIBCXX_RELEASE) || __cpp_concepts >= 202002L || \
+    defined(__cpp_aggregate_paren_init)
+#define RANGES_TEST_VIEWS 1
 #endif
 
 // The ranges have external linkage: clang would warn that comparisons
@@ -255,7 +266,7 @@ TEST(ListRangesTest, RangeMembersWorkOnAMovedFromList) {
   EXPECT_EQ(ListProbe::ring_error(other, {3, 4}), "");
 }
 
-#if !defined(__clang__)
+#if defined(RANGES_TEST_VIEWS)
 // The standard library's own views: a pipeline, and values read from a
 // stream.
 TEST(ListRangesTest, RangeMembersTakeViews) {
@@ -298,34 +309,56 @@ TEST(ListRangesTest, FailedAllocationsLeaveTheListAsItWas) {
   };
   for (const auto& op : kOperations) {
     SCOPED_TRACE(op.name);
-    for (std::size_t nth = 1;; ++nth) {
-      SCOPED_TRACE("failing allocation " + std::to_string(nth));
-      std::optional<List> list(List{1, 2, 3});
-      const std::vector<const void*> cells = ListProbe::cells(*list);
-      alloc_hooks::reset();
-      alloc_hooks::fail_nth(nth);
-      bool threw = false;
-      try {
-        op.apply(*list);
-      } catch (const std::bad_alloc&) {
-        threw = true;
-      }
-      alloc_hooks::fail_nth(0);
-      if (threw) {
-        EXPECT_EQ(ListProbe::ring_error(*list, {1, 2, 3}), "");
-        EXPECT_EQ(ListProbe::cells(*list), cells);
-      }
-      list.reset();
-      const alloc_hooks::Stats& seen = alloc_hooks::stats();
-      // The list's own four blocks go back too.
-      EXPECT_EQ(seen.deallocations, seen.allocations + 4) << "lost blocks";
-      if (!threw) {
-        EXPECT_GT(nth, 1U) << "it made no allocation";
-        break;
-      }
-      ASSERT_LE(nth, 16U) << "it throws without a failure";
-    }
+    const std::size_t most = 16;
+    const std::size_t failed =
+        throwing::FailEachCallInTurn(most, [&op](std::size_t k) {
+          SCOPED_TRACE("failing allocation " + std::to_string(k + 1));
+          std::optional<List> list(List{1, 2, 3});
+          const std::vector<const void*> cells = ListProbe::cells(*list);
+          alloc_hooks::reset();
+          alloc_hooks::fail_nth(k + 1);
+          bool threw = false;
+          try {
+            op.apply(*list);
+          } catch (const std::bad_alloc&) {
+            threw = true;
+          }
+          alloc_hooks::fail_nth(0);
+          if (threw) {
+            EXPECT_EQ(ListProbe::ring_error(*list, {1, 2, 3}), "");
+            EXPECT_EQ(ListProbe::cells(*list), cells);
+          }
+          list.reset();
+          const alloc_hooks::Stats& seen = alloc_hooks::stats();
+          // The list's own four blocks go back too.
+          EXPECT_EQ(seen.deallocations, seen.allocations + 4) << "lost blocks";
+          return threw;
+        });
+    EXPECT_GT(failed, 0U) << "it made no allocation";
+    EXPECT_LE(failed, most) << "it throws without a failure";
   }
 }
 
 }  // namespace
+
+#else  // no std::ranges in this library: List has no range members
+
+#include <type_traits>
+
+namespace {
+
+template <typename L, typename = void>
+constexpr bool kHasRangeMembers = false;
+template <typename L>
+constexpr bool kHasRangeMembers<
+    L, std::void_t<decltype(std::declval<L&>().append_range(
+           std::declval<const std::vector<std::int32_t>&>()))>> = true;
+static_assert(!kHasRangeMembers<circular_list::List>);
+
+TEST(ListRangesTest, RangeMembersComeWithTheLibrarysRanges) {
+  GTEST_SKIP() << "this standard library has no std::ranges";
+}
+
+}  // namespace
+
+#endif  // defined(__cpp_lib_ranges)

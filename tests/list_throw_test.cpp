@@ -13,17 +13,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <optional>
 #include <string>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "alloc_hooks.hpp"
 #include "list_probe.hpp"
 #include "throwing.hpp"
+#include "throwing_operations.hpp"
 #include <circular_list/list.hpp>
 
 namespace {
@@ -31,146 +29,27 @@ namespace {
 using circular_list::List;
 using circular_list::ListProbe;
 using Model = std::list<std::int32_t>;
-using throwing::Forward;
 using throwing::Fuse;
-using throwing::Input;
 using throwing::Leaves;
-using throwing::Source;
 using throwing::Thrown;
 using throwing::Value;
-using throwing::WithFuse;
 using Values = std::vector<std::int32_t>;
 
-// The values a range operation puts in.
+// The lists each operation starts from, with the values it puts in: a
+// list shorter than them, one longer, and an empty one.
 const Values kPut = {1, 2, 3, 4, 5};
-const Values kShortPut = {1, 2};
-
-template <typename It>
-Source<It> From(const Values& values, Fuse& fuse) {
-  return Source<It>{&values, &fuse};
-}
-
-// One operation that runs the caller's code, on a list and on a second one
-// (merge's other list), applied by one generic body to List and std::list.
-struct Case {
-  const char* name;
-  throwing::Start start;
-  Leaves leaves;
-  std::function<void(List&, List&, Fuse&)> on_list;
-  std::function<void(Model&, Model&, Fuse&)> on_model;
+struct Starting {
+  Values list;
+  Values other;  // merge()'s other list
 };
-
-template <typename Op>
-Case Make(const char* name, throwing::Start start, Leaves leaves, Op op) {
-  return Case{name, std::move(start), leaves,
-              [op](List& l, List& o, Fuse& f) { op(l, o, f); },
-              [op](Model& l, Model& o, Fuse& f) { op(l, o, f); }};
-}
-
-// The lists an operation starts from and the values it puts in.
-throwing::Start Of(Values list, Values other = {}, Values put = {}) {
-  return throwing::Start{std::move(list), std::move(other), std::move(put)};
-}
-
-bool Less(std::int32_t a, std::int32_t b) { return a < b; }
-
-const Values kNine = {9, 9, 9};
-const Values kSeven = {9, 8, 7, 6, 5, 4, 3};
-const Values kMixed = {5, -1, 4, 4, -2, 0, 7, 3, 3, -6, 1};
-
-std::vector<Case> Cases() {
-  const auto negative = [](std::int32_t a) { return a < 0; };
-  const auto same = [](std::int32_t a, std::int32_t b) { return a == b; };
-  return {
-      // Constructors make nothing; the list assigned to stays as it was.
-      Make("construct from a forward range", Of(kNine), Leaves::kUnchanged,
-           [](auto& l, auto&, Fuse& f) {
-             const auto source = From<Forward>(kPut, f);
-             l = std::decay_t<decltype(l)>(source.begin(), source.end());
-           }),
-      Make("construct from a single-pass range", Of(kNine), Leaves::kUnchanged,
-           [](auto& l, auto&, Fuse& f) {
-             const auto source = From<Input>(kPut, f);
-             l = std::decay_t<decltype(l)>(source.begin(), source.end());
-           }),
-      // Inserts are all or nothing.
-      Make("emplace", Of(kNine), Leaves::kUnchanged,
-           [](auto& l, auto&, Fuse& f) {
-             l.emplace(std::next(l.begin()), Value(7, &f));
-           }),
-      Make("emplace_front", Of(kNine), Leaves::kUnchanged,
-           [](auto& l, auto&, Fuse& f) { l.emplace_front(Value(7, &f)); }),
-      Make("emplace_back", Of(kNine), Leaves::kUnchanged,
-           [](auto& l, auto&, Fuse& f) { l.emplace_back(Value(7, &f)); }),
-      Make("insert a forward range", Of(kNine), Leaves::kUnchanged,
-           [](auto& l, auto&, Fuse& f) {
-             const auto source = From<Forward>(kPut, f);
-             l.insert(std::next(l.begin()), source.begin(), source.end());
-           }),
-      Make("insert a single-pass range", Of(kNine), Leaves::kUnchanged,
-           [](auto& l, auto&, Fuse& f) {
-             const auto source = From<Input>(kPut, f);
-             l.insert(l.end(), source.begin(), source.end());
-           }),
-      // assign() overwrites in place: from a forward range the list keeps
-      // its length, holding some new values and then its own; from a
-      // single-pass one it reads every value first.
-      Make("assign a longer forward range", Of(kNine, {}, kPut),
-           Leaves::kNewPrefix,
-           [](auto& l, auto&, Fuse& f) {
-             const auto source = From<Forward>(kPut, f);
-             l.assign(source.begin(), source.end());
-           }),
-      Make("assign a shorter forward range", Of(kSeven, {}, kPut),
-           Leaves::kNewPrefix,
-           [](auto& l, auto&, Fuse& f) {
-             const auto source = From<Forward>(kPut, f);
-             l.assign(source.begin(), source.end());
-           }),
-      Make("assign a forward range to an empty list", Of({}, {}, kShortPut),
-           Leaves::kNewPrefix,
-           [](auto& l, auto&, Fuse& f) {
-             const auto source = From<Forward>(kShortPut, f);
-             l.assign(source.begin(), source.end());
-           }),
-      Make("assign a longer single-pass range", Of(kNine), Leaves::kUnchanged,
-           [](auto& l, auto&, Fuse& f) {
-             const auto source = From<Input>(kPut, f);
-             l.assign(source.begin(), source.end());
-           }),
-      Make("assign a shorter single-pass range", Of(kSeven), Leaves::kUnchanged,
-           [](auto& l, auto&, Fuse& f) {
-             const auto source = From<Input>(kPut, f);
-             l.assign(source.begin(), source.end());
-           }),
-      // Removals keep what they removed so far removed, as std::list does.
-      Make("remove_if", Of(kMixed), Leaves::kAsStdList,
-           [negative](auto& l, auto&, Fuse& f) {
-             l.remove_if(WithFuse(negative, &f));
-           }),
-      Make("erase_if", Of(kMixed), Leaves::kAsStdList,
-           [negative](auto& l, auto&, Fuse& f) {
-             erase_if(l, WithFuse(negative, &f));
-           }),
-      Make("erase a value whose comparison converts it", Of(kMixed),
-           Leaves::kAsStdList,
-           [](auto& l, auto&, Fuse& f) { erase(l, Value(4, &f)); }),
-      Make("unique with a predicate", Of(kMixed), Leaves::kAsStdList,
-           [same](auto& l, auto&, Fuse& f) { l.unique(WithFuse(same, &f)); }),
-      // merge() moves the front of other's elements in.
-      Make("merge with an order", Of({1, 3, 5, 7, 9}, {2, 3, 4, 8, 10, 11}),
-           Leaves::kMergedFront,
-           [](auto& l, auto& o, Fuse& f) { l.merge(o, WithFuse(Less, &f)); }),
-      Make("merge an rvalue with an order", Of({4, 5}, {1, 2, 3, 4, 6}),
-           Leaves::kMergedFront,
-           [](auto& l, auto& o, Fuse& f) {
-             l.merge(std::move(o), WithFuse(Less, &f));
-           }),
-      // sort(comp) keeps every element, in some order.
-      Make("sort with an order", Of(kMixed), Leaves::kPermutation,
-           [](auto& l, auto&, Fuse& f) { l.sort(WithFuse(Less, &f)); }),
-  };
-}
+const Starting kStarts[] = {
+    {{9, 9, 9}, {2, 3, 4, 8, 10, 11}},
+    {{5, -1, 4, 4, -2, 0, 7, 3, 3, -6, 1}, {1, 2, 3, 4, 6}},
+    {{}, {4, 5}},
+};
+// Where the position lies and the value the operation is given (the one
+// a removal compares with).
+const throwing::Args kArgs = {&kPut, 1, 4};
 
 // The blocks a list owns: its cells and its sentinel, if it has one.
 std::size_t BlocksOf(const List& list) {
@@ -185,68 +64,79 @@ Values ValuesOf(const L& list) {
 
 TEST(ListThrowTest,
      CallerCodeThatThrowsLeavesWhatTheReadmeSaysAndLeaksNothing) {
-  for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    const Values& start = c.start.list;
-    const Values& start_other = c.start.other;
-    // What both give when nothing throws.
-    Model done(start.begin(), start.end());
-    Model done_other(start_other.begin(), start_other.end());
-    Fuse never;
-    c.on_model(done, done_other, never);
-    for (std::size_t at = 0;; ++at) {
-      SCOPED_TRACE("throws at call " + std::to_string(at));
-      ASSERT_LE(at, never.calls() * 2 + 4) << "it never completes";
-      std::optional<List> list(List(start.begin(), start.end()));
-      std::optional<List> other(List(start_other.begin(), start_other.end()));
-      const std::vector<const void*> cells = ListProbe::cells(*list);
-      const std::size_t owned = BlocksOf(*list) + BlocksOf(*other);
-      alloc_hooks::reset();
-      Fuse fuse(at);
-      bool threw = false;
-      try {
-        c.on_list(*list, *other, fuse);
-      } catch (const Thrown&) {
-        threw = true;
-      }
-      // Every block the attempt took is in one of the lists, or back.
-      const alloc_hooks::Stats seen = alloc_hooks::stats();
-      EXPECT_EQ(BlocksOf(*list) + BlocksOf(*other) + seen.deallocations,
-                owned + seen.allocations)
-          << "lost blocks";
-      EXPECT_EQ(threw, fuse.calls() > at);
-      const Values after = ValuesOf(*list);
-      const Values other_after = ValuesOf(*other);
-      EXPECT_EQ(ListProbe::ring_error(*list, after), "");
-      EXPECT_EQ(ListProbe::ring_error(*other, other_after), "");
+  for (const throwing::Operation& op : throwing::Operations()) {
+    SCOPED_TRACE(op.name);
+    for (const Starting& from : kStarts) {
+      SCOPED_TRACE(testing::PrintToString(from.list));
+      const Values& start = from.list;
+      const Values& start_other = from.other;
+      // What both give when nothing throws.
+      Model done(start.begin(), start.end());
+      Model done_other(start_other.begin(), start_other.end());
+      Fuse never;
+      throwing::Apply(op, done, done_other, never, kArgs);
+      const throwing::Start allowed =
+          throwing::StartOf(op, start, start_other, kArgs);
+      const std::size_t most = never.calls() * 2 + 4;
+      const std::size_t failed =
+          throwing::FailEachCallInTurn(most, [&](std::size_t at) {
+            SCOPED_TRACE("throws at call " + std::to_string(at));
+            std::optional<List> list(List(start.begin(), start.end()));
+            std::optional<List> other(
+                List(start_other.begin(), start_other.end()));
+            const std::vector<const void*> cells = ListProbe::cells(*list);
+            const std::size_t owned = BlocksOf(*list) + BlocksOf(*other);
+            alloc_hooks::reset();
+            Fuse fuse(at);
+            bool threw = false;
+            try {
+              throwing::Apply(op, *list, *other, fuse, kArgs);
+            } catch (const Thrown&) {
+              threw = true;
+            }
+            // Every block the attempt took is in one of the lists, or back.
+            const alloc_hooks::Stats seen = alloc_hooks::stats();
+            EXPECT_EQ(BlocksOf(*list) + BlocksOf(*other) + seen.deallocations,
+                      owned + seen.allocations)
+                << "lost blocks";
+            EXPECT_EQ(threw, fuse.calls() > at);
+            const Values after = ValuesOf(*list);
+            const Values other_after = ValuesOf(*other);
+            EXPECT_EQ(ListProbe::ring_error(*list, after), "");
+            EXPECT_EQ(ListProbe::ring_error(*other, other_after), "");
 
-      Model model(start.begin(), start.end());
-      Model model_other(start_other.begin(), start_other.end());
-      Fuse model_fuse(at);
-      bool model_threw = false;
-      try {
-        c.on_model(model, model_other, model_fuse);
-      } catch (const Thrown&) {
-        model_threw = true;
-      }
-      if (c.leaves == Leaves::kAsStdList) {
-        EXPECT_EQ(threw, model_threw);
-        EXPECT_EQ(after, ValuesOf(model));
-        EXPECT_EQ(other_after, ValuesOf(model_other));
-      } else if (threw) {
-        EXPECT_TRUE(
-            throwing::Allowed(c.leaves, c.start, after, other_after, Less))
-            << testing::PrintToString(after) << " and "
-            << testing::PrintToString(other_after);
-        if (c.leaves == Leaves::kUnchanged) {
-          EXPECT_EQ(ListProbe::cells(*list), cells);
-        }
-      }
-      if (!threw) {
-        EXPECT_EQ(after, ValuesOf(done));
-        EXPECT_EQ(other_after, ValuesOf(done_other));
-        break;
-      }
+            // The predicate of a removal is applied a number of times the
+            // standard fixes, so std::list throws too; what it then holds,
+            // the standard leaves open. Elsewhere std::list is not run with
+            // a fuse: what the README promises is the List's own.
+            if (op.leaves == Leaves::kRemovedSoFar ||
+                op.leaves == Leaves::kUniqueSoFar) {
+              Model model(start.begin(), start.end());
+              Model model_other(start_other.begin(), start_other.end());
+              Fuse model_fuse(at);
+              bool model_threw = false;
+              try {
+                throwing::Apply(op, model, model_other, model_fuse, kArgs);
+              } catch (const Thrown&) {
+                model_threw = true;
+              }
+              EXPECT_EQ(threw, model_threw);
+            }
+            if (threw) {
+              EXPECT_TRUE(throwing::Allowed(op.leaves, allowed, at, after,
+                                            other_after, throwing::ByKey))
+                  << testing::PrintToString(after) << " and "
+                  << testing::PrintToString(other_after);
+              if (op.leaves == Leaves::kUnchanged) {
+                EXPECT_EQ(ListProbe::cells(*list), cells);
+              }
+            } else {
+              EXPECT_EQ(after, ValuesOf(done));
+              EXPECT_EQ(other_after, ValuesOf(done_other));
+            }
+            return threw;
+          });
+      EXPECT_LE(failed, most) << "it never completes";
     }
   }
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>  // std::abort, with exceptions off
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -117,6 +118,20 @@ struct Source {
   }
 };
 
+// The one loop that makes each call fail in turn, for the caller's code
+// and for allocations alike: attempt(k) runs the operation with its call k
+// failing (0 is the first) and returns whether it failed; k goes 0, 1,
+// 2, ... until an attempt completes. Returns how many attempts failed:
+// most + 1 where none of the first most + 1 completed.
+template <typename Attempt>
+std::size_t FailEachCallInTurn(std::size_t most, Attempt attempt) {
+  std::size_t k = 0;
+  while (k <= most && attempt(k)) {
+    ++k;
+  }
+  return k;
+}
+
 // Wraps a function: each call is a call of the caller's code.
 template <typename F>
 struct Fused {
@@ -135,8 +150,14 @@ Fused<F> WithFuse(F f, Fuse* fuse) {
 
 // What an operation leaves when the caller's code throws.
 enum class Leaves {
-  kUnchanged,    // the list as it was (and a constructor made nothing)
-  kAsStdList,    // exactly what std::list leaves, and then it throws too
+  kUnchanged,  // the list as it was (and a constructor made nothing)
+  // remove_if(pred) and the like, pred applied once to each element from
+  // the front: the elements it held for before it threw are gone, the rest
+  // are there in order.
+  kRemovedSoFar,
+  // unique(pred), pred(kept, next) applied once to each element but the
+  // first: what it removed before it threw is gone, the rest are there.
+  kUniqueSoFar,
   kNewPrefix,    // its length, some new values from the first, then its own
   kPermutation,  // its elements, in some order
   kMergedFront,  // the front of other merged in, the rest still in other
@@ -150,12 +171,37 @@ struct Start {
   Values list;
   Values other;  // merge()'s other list
   Values put;    // what assign() was to write
+  // The predicate of kRemovedSoFar and kUniqueSoFar, without its fuse.
+  std::function<bool(std::int32_t)> goes;
+  std::function<bool(std::int32_t, std::int32_t)> same;
 };
 
+// What kRemovedSoFar and kUniqueSoFar leave when the predicate throws at
+// its call `at` (0 is the first).
+inline Values RemovedSoFar(const Start& start, std::size_t at) {
+  Values left;
+  for (std::size_t i = 0; i < start.list.size(); ++i) {
+    if (i >= at || !start.goes(start.list[i])) {
+      left.push_back(start.list[i]);
+    }
+  }
+  return left;
+}
+inline Values UniqueSoFar(const Start& start, std::size_t at) {
+  Values left;
+  for (std::size_t i = 0; i < start.list.size(); ++i) {
+    if (i == 0 || i > at || !start.same(left.back(), start.list[i])) {
+      left.push_back(start.list[i]);
+    }
+  }
+  return left;
+}
+
 // Whether `after` and `other_after` are what `leaves` allows once the
-// caller's code has thrown; `order` is merge()'s.
-inline bool Allowed(Leaves leaves, const Start& start, const Values& after,
-                    const Values& other_after, Order order = nullptr) {
+// caller's code has thrown at its call `at`; `order` is merge()'s.
+inline bool Allowed(Leaves leaves, const Start& start, std::size_t at,
+                    const Values& after, const Values& other_after,
+                    Order order = nullptr) {
   const Values& before = start.list;
   const auto from = [](const Values& values, std::size_t j) {
     return values.begin() + static_cast<std::ptrdiff_t>(j);
@@ -177,6 +223,10 @@ inline bool Allowed(Leaves leaves, const Start& start, const Values& after,
   switch (leaves) {
     case Leaves::kUnchanged:
       return after == before;
+    case Leaves::kRemovedSoFar:
+      return after == RemovedSoFar(start, at);
+    case Leaves::kUniqueSoFar:
+      return after == UniqueSoFar(start, at);
     case Leaves::kNewPrefix: {
       if (after.size() != before.size()) {
         return false;
@@ -200,7 +250,7 @@ inline bool Allowed(Leaves leaves, const Start& start, const Values& after,
       return std::is_permutation(after.begin(), after.end(), before.begin(),
                                  before.end());
     default:
-      return false;  // kAsStdList is compared with std::list itself
+      return false;
   }
 }
 

@@ -598,11 +598,15 @@ class List : public detail::LazyMembers<List> {
       const List& a, const List& b) noexcept {
     return compare(a, b) >= 0;
   }
-#if defined(__cpp_lib_three_way_comparison)
+  // Where the compiler has <=> and the library <compare>, whether or not
+  // the library claims the whole of three-way comparison (libc++ does not).
+#if defined(__cpp_impl_three_way_comparison) && defined(__has_include)
+#if __cpp_impl_three_way_comparison >= 201907L && __has_include(<compare>)
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend std::strong_ordering operator<=>(
       const List& a, const List& b) noexcept {
     return compare(a, b) <=> 0;
   }
+#endif
 #endif
 
  private:

@@ -609,7 +609,8 @@ TEST(ListTest, ComparisonsAreLexicographic) {
       EXPECT_EQ(x <= y, mx <= my);
       EXPECT_EQ(x > y, mx > my);
       EXPECT_EQ(x >= y, mx >= my);
-#if defined(__cpp_impl_three_way_comparison) && __has_include(<compare>)
+#if defined(__cpp_impl_three_way_comparison) && \
+    __cpp_impl_three_way_comparison >= 201907L && __has_include(<compare>)
       // Where the compiler has <=>, List has it, whatever the library says
       // of its own containers.
       const std::strong_ordering expected = mx < my ? std::strong_ordering::less

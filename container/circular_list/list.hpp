@@ -20,8 +20,10 @@
 #if __has_include(<version>)
 #include <version>  // the library's feature macros
 #endif
-#if defined(__cpp_impl_three_way_comparison) && __has_include(<compare>)
+#if defined(__cpp_impl_three_way_comparison)
+#if __cpp_impl_three_way_comparison >= 201907L && __has_include(<compare>)
 #include <compare>  // std::strong_ordering, for operator<=>
+#endif
 #endif
 #endif
 #if defined(__cpp_lib_ranges)

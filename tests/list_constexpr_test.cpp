@@ -55,6 +55,8 @@ class Values {
   constexpr iterator end() { return data_ + size_; }
   [[nodiscard]] constexpr const_iterator begin() const { return data_; }
   [[nodiscard]] constexpr const_iterator end() const { return data_ + size_; }
+  constexpr auto rbegin() { return std::reverse_iterator(end()); }
+  constexpr auto rend() { return std::reverse_iterator(begin()); }
   [[nodiscard]] constexpr auto rbegin() const {
     return std::reverse_iterator(end());
   }
@@ -73,6 +75,11 @@ class Values {
     std::swap(capacity_, other.capacity_);
   }
   constexpr void clear() { size_ = 0; }
+  constexpr void reserve(std::size_t n) {
+    if (n > capacity_) {
+      grow(n);
+    }
+  }
   constexpr void assign(std::size_t n, std::int32_t value) {
     clear();
     insert(end(), n, value);
@@ -119,16 +126,19 @@ class Values {
   constexpr std::size_t open(const_iterator pos, std::size_t n) {
     const auto at = static_cast<std::size_t>(pos - data_);
     if (size_ + n > capacity_) {
-      const std::size_t capacity = std::max(2 * capacity_, size_ + n);
-      auto* const grown = new std::int32_t[capacity]();
-      std::copy(data_, data_ + size_, grown);
-      delete[] data_;
-      data_ = grown;
-      capacity_ = capacity;
+      grow(std::max(2 * capacity_, size_ + n));
     }
     std::copy_backward(data_ + at, data_ + size_, data_ + size_ + n);
     size_ += n;
     return at;
+  }
+
+  constexpr void grow(std::size_t capacity) {
+    auto* const grown = new std::int32_t[capacity]();
+    std::copy(data_, data_ + size_, grown);
+    delete[] data_;
+    data_ = grown;
+    capacity_ = capacity;
   }
 
   std::int32_t* data_ = nullptr;

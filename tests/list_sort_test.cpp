@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // sort() on long lists, where it sorts through a temporary array, and on the
-// shapes that once lost cells; the heap block that array takes, made to
-// fail; and the stack sort() takes. Runs with the global operator new and
-// operator delete replaced (see alloc_hooks.hpp).
+// shapes that the radix sort's hand-over and first cut must get right; the
+// heap block that array takes, made to fail; and the stack sort() takes. Runs
+// with the global operator new and operator delete replaced (see
+// alloc_hooks.hpp).
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -154,7 +155,7 @@ TEST(ListSortTest, LongListSortsWhenItsArrayCannotBeHad) {
 // Orders that the walk before the radix sort leaves for it with its kept
 // run and side chain relinked, and whose buckets the radix sort's walkers
 // must find wherever they are.
-TEST(ListSortTest, ShapesThatOnceLostCellsSortStably) {
+TEST(ListSortTest, ShapesAroundTheRadixSortsHandOverSortStably) {
   // 600 ascending, 45 smaller, then 1,403 ascending with a dip every 50:
   // the rest, sorted on its own, would be in order but for a few cells.
   Values dips;

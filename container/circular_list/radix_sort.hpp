@@ -431,15 +431,48 @@ class RadixSort {
     return (key >> (8 * d)) & 0xFFU;
   }
 
+  // Where the byte of digit d lies in a value, on a machine whose byte
+  // order is known here, so that a later pass reads it with one load.
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  static constexpr bool kDigitsAreBytes = sizeof(std::int32_t) == 4;
+  static constexpr std::size_t byte_of(int d) noexcept {
+    return static_cast<std::size_t>(d);
+  }
+#elif defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && \
+    __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  static constexpr bool kDigitsAreBytes = sizeof(std::int32_t) == 4;
+  static constexpr std::size_t byte_of(int d) noexcept {
+    return static_cast<std::size_t>(3 - d);
+  }
+#else
+  static constexpr bool kDigitsAreBytes = false;
+  static constexpr std::size_t byte_of(int d) noexcept {
+    return static_cast<std::size_t>(d);
+  }
+#endif
+  // The byte at `offset` in cell's value: a digit, where kDigitsAreBytes.
+  // Not for constant evaluation.
+  static std::size_t byte_at(const Cell* cell, std::size_t offset) noexcept {
+    const auto* const bytes = static_cast<const unsigned char*>(
+        static_cast<const void*>(&cell->value));
+    return bytes[offset];
+  }
+
+  // Puts cell at the end of bucket v; returns the cell that followed it.
+  static CIRCULAR_LIST_CONSTEXPR Cell* append(Buckets& buckets, Cell* cell,
+                                              std::size_t v) noexcept {
+    Cell* const following = cell->next;
+    Cell**& hole = buckets.hole[v];
+    *hole = cell;
+    hole = &cell->next;
+    return following;
+  }
   // Puts cell at the end of its bucket by digit d; returns the cell that
   // followed it.
   static CIRCULAR_LIST_CONSTEXPR Cell* place(Buckets& buckets, Cell* cell,
                                              int d) noexcept {
-    Cell* const following = cell->next;
-    Cell**& hole = buckets.hole[digit(cell->value, d)];
-    *hole = cell;
-    hole = &cell->next;
-    return following;
+    return append(buckets, cell, digit(cell->value, d));
   }
   // Puts cell at the front of its bucket by the lowest digit.
   static CIRCULAR_LIST_CONSTEXPR void place_first(Buckets& buckets,
@@ -515,15 +548,8 @@ class RadixSort {
     if (counts[digit(sentinel_->next->value, d)] == n_) {
       return;
     }
-    std::size_t from = 0;
-    if (d == 1) {
-      deal<1>();
-    } else if (d == 2) {
-      deal<2>();
-    } else {
-      deal<3>();
-      from = kFirstSignBucket;
-    }
+    deal(d);
+    const std::size_t from = d + 1 == kDigits ? kFirstSignBucket : 0;
     cut(counts, from, walkers_);
     concatenate(from, walkers_);
   }
@@ -561,16 +587,24 @@ class RadixSort {
     }
   }
 
-  // Each walker deals its stretch into its own buckets by digit d, the top
-  // one where kTop, whose shift is then known here.
-  template <int kDigit>
-  CIRCULAR_LIST_NOINLINE CIRCULAR_LIST_CONSTEXPR void deal() noexcept {
+  // Each walker deals its stretch into its own buckets by digit d: at run
+  // time, where it can, by reading the digit's byte, one load whatever the
+  // digit, so that one body serves every pass.
+  CIRCULAR_LIST_NOINLINE CIRCULAR_LIST_CONSTEXPR void deal(int d) noexcept {
     // The buckets by pointer, not the object by reference: GCC then folds
     // each walker's offset into its addresses.
     Buckets* const sets = sets_;
-    walk([sets](std::size_t w, Cell* cell) {
-      return place(sets[w], cell, kDigit);
-    });
+    // cppcheck-suppress knownConditionTrueFalse ; true only before C++20
+    if (kDigitsAreBytes && !constant_evaluated()) {
+      const std::size_t offset = byte_of(d);
+      walk([sets, offset](std::size_t w, Cell* cell) {
+        return append(sets[w], cell, byte_at(cell, offset));
+      });
+    } else {
+      walk([sets, d](std::size_t w, Cell* cell) {
+        return place(sets[w], cell, d);
+      });
+    }
   }
 
   // Cuts the chain that concatenate() will make of the first `filled` sets of

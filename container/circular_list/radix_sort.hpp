@@ -383,9 +383,9 @@ class RadixSort {
     count_cells();
     cut(counts_[0], 0, 2);
     concatenate(0, 2);
-    pass<1>();
-    pass<2>();
-    pass<3>();
+    pass(1);
+    pass(2);
+    pass(3);
     link_prevs_in_walks();
   }
 
@@ -431,21 +431,53 @@ class RadixSort {
     return (key >> (8 * d)) & 0xFFU;
   }
 
-  // Puts cell at the end of its bucket; returns the cell that followed it.
-  template <int kDigit>
-  static CIRCULAR_LIST_CONSTEXPR Cell* place(Buckets& buckets,
-                                             Cell* cell) noexcept {
+  // Where the byte of digit d lies in a value, on a machine whose byte
+  // order is known here, so that a later pass reads it with one load.
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  static constexpr bool kDigitsAreBytes = sizeof(std::int32_t) == 4;
+  static constexpr std::size_t byte_of(int d) noexcept {
+    return static_cast<std::size_t>(d);
+  }
+#elif defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && \
+    __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  static constexpr bool kDigitsAreBytes = sizeof(std::int32_t) == 4;
+  static constexpr std::size_t byte_of(int d) noexcept {
+    return static_cast<std::size_t>(3 - d);
+  }
+#else
+  static constexpr bool kDigitsAreBytes = false;
+  static constexpr std::size_t byte_of(int d) noexcept {
+    return static_cast<std::size_t>(d);
+  }
+#endif
+  // The byte at `offset` in cell's value: a digit, where kDigitsAreBytes.
+  // Not for constant evaluation.
+  static std::size_t byte_at(const Cell* cell, std::size_t offset) noexcept {
+    const auto* const bytes = static_cast<const unsigned char*>(
+        static_cast<const void*>(&cell->value));
+    return bytes[offset];
+  }
+
+  // Puts cell at the end of bucket v; returns the cell that followed it.
+  static CIRCULAR_LIST_CONSTEXPR Cell* append(Buckets& buckets, Cell* cell,
+                                              std::size_t v) noexcept {
     Cell* const following = cell->next;
-    Cell**& hole = buckets.hole[digit(cell->value, kDigit)];
+    Cell**& hole = buckets.hole[v];
     *hole = cell;
     hole = &cell->next;
     return following;
   }
-  // Puts cell at the front of its bucket.
-  template <int kDigit>
+  // Puts cell at the end of its bucket by digit d; returns the cell that
+  // followed it.
+  static CIRCULAR_LIST_CONSTEXPR Cell* place(Buckets& buckets, Cell* cell,
+                                             int d) noexcept {
+    return append(buckets, cell, digit(cell->value, d));
+  }
+  // Puts cell at the front of its bucket by the lowest digit.
   static CIRCULAR_LIST_CONSTEXPR void place_first(Buckets& buckets,
                                                   Cell* cell) noexcept {
-    const std::size_t v = digit(cell->value, kDigit);
+    const std::size_t v = digit(cell->value, 0);
     Cell**& hole = buckets.hole[v];
     if (hole == &buckets.first[v]) {
       hole = &cell->next;
@@ -476,14 +508,14 @@ class RadixSort {
     Cell* back = back_;
     for (; turns != 0; --turns) {
       count(front);
-      Cell* const after_front = place<0>(sets[0], front);
+      Cell* const after_front = place(sets[0], front, 0);
       if (front == back) {
         return true;
       }
       front = after_front;
       Cell* const before_back = back->prev;
       count(back);
-      place_first<0>(sets[1], back);
+      place_first(sets[1], back);
       if (front == back) {
         return true;
       }
@@ -510,73 +542,69 @@ class RadixSort {
     }
   }
 
-  // One pass by digit kDigit, unless every cell has the same one.
-  template <int kDigit>
-  CIRCULAR_LIST_CONSTEXPR void pass() noexcept {
-    static_assert(kDigit > 0 && kDigit < kDigits, "the first pass is apart");
-    const std::size_t(&counts)[kBuckets] = counts_[kDigit];
-    if (counts[digit(sentinel_->next->value, kDigit)] == n_) {
+  // One pass by digit d, unless every cell has the same one.
+  CIRCULAR_LIST_CONSTEXPR void pass(int d) noexcept {
+    const std::size_t(&counts)[kBuckets] = counts_[d];
+    if (counts[digit(sentinel_->next->value, d)] == n_) {
       return;
     }
-    const std::size_t from = kDigit + 1 == kDigits ? kFirstSignBucket : 0;
-    if (walkers_ == kWalkers) {
-      deal<kDigit, kWalkers>();
-    } else {
-      deal<kDigit, 1>();
-    }
+    deal(d);
+    const std::size_t from = d + 1 == kDigits ? kFirstSignBucket : 0;
     cut(counts, from, walkers_);
     concatenate(from, walkers_);
   }
 
   // Calls step(w, cell) for every cell of each walker's stretch, in order;
   // a step returns the cell after its own. Each walker first takes what its
-  // stretch has over the shortest one, then all go on in lock step. The
-  // walkers' cells are named variables, not an array, so that they stay in
-  // registers.
-  template <std::size_t kCount, typename Step>
+  // stretch has over the shortest one, then all go on in lock step; with
+  // one walker, the others' stretches are empty and the first takes all.
+  // The walkers' cells are named variables, not an array, so that they
+  // stay in registers.
+  template <typename Step>
   CIRCULAR_LIST_CONSTEXPR void walk(Step step) const noexcept {
-    static_assert(kCount == 1 || kCount == kWalkers, "one walker or all");
     const Stretch* const stretches = stretches_;
     std::size_t common = stretches[0].count;
-    for (std::size_t w = 1; w < kCount; ++w) {
+    for (std::size_t w = 1; w < kWalkers; ++w) {
       common = stretches[w].count < common ? stretches[w].count : common;
     }
-    Cell* at[kCount] = {};
-    for (std::size_t w = 0; w < kCount; ++w) {
+    Cell* at[kWalkers] = {};
+    for (std::size_t w = 0; w < kWalkers; ++w) {
       Cell* cell = stretches[w].first;
       for (std::size_t left = stretches[w].count - common; left != 0; --left) {
         cell = step(w, cell);
       }
       at[w] = cell;
     }
-    if constexpr (kCount == 1) {
-      Cell* a = at[0];
-      for (std::size_t left = common; left != 0; --left) {
-        a = step(0, a);
-      }
-    } else {
-      Cell* a = at[0];
-      Cell* b = at[1];
-      Cell* c = at[2];
-      Cell* d = at[3];
-      for (std::size_t left = common; left != 0; --left) {
-        a = step(0, a);
-        b = step(1, b);
-        c = step(2, c);
-        d = step(3, d);
-      }
+    Cell* a = at[0];
+    Cell* b = at[1];
+    Cell* c = at[2];
+    Cell* d = at[3];
+    for (std::size_t left = common; left != 0; --left) {
+      a = step(0, a);
+      b = step(1, b);
+      c = step(2, c);
+      d = step(3, d);
     }
   }
 
-  // Each walker deals its stretch into its own buckets.
-  template <int kDigit, std::size_t kCount>
-  CIRCULAR_LIST_NOINLINE CIRCULAR_LIST_CONSTEXPR void deal() noexcept {
+  // Each walker deals its stretch into its own buckets by digit d: at run
+  // time, where it can, by reading the digit's byte, one load whatever the
+  // digit, so that one body serves every pass.
+  CIRCULAR_LIST_NOINLINE CIRCULAR_LIST_CONSTEXPR void deal(int d) noexcept {
     // The buckets by pointer, not the object by reference: GCC then folds
     // each walker's offset into its addresses.
     Buckets* const sets = sets_;
-    walk<kCount>([sets](std::size_t w, Cell* cell) {
-      return place<kDigit>(sets[w], cell);
-    });
+    // cppcheck-suppress knownConditionTrueFalse ; true only before C++20
+    if (kDigitsAreBytes && !constant_evaluated()) {
+      const std::size_t offset = byte_of(d);
+      walk([sets, offset](std::size_t w, Cell* cell) {
+        return append(sets[w], cell, byte_at(cell, offset));
+      });
+    } else {
+      walk([sets, d](std::size_t w, Cell* cell) {
+        return place(sets[w], cell, d);
+      });
+    }
   }
 
   // Cuts the chain that concatenate() will make of the first `filled` sets of
@@ -651,11 +679,7 @@ class RadixSort {
       following->prev = cell;
       return following;
     };
-    if (walkers_ == kWalkers) {
-      walk<kWalkers>(link_prev);
-    } else {
-      walk<1>(link_prev);
-    }
+    walk(link_prev);
   }
 
   static CIRCULAR_LIST_CONSTEXPR bool constant_evaluated() noexcept {

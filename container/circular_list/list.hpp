@@ -3,11 +3,10 @@
 #define CIRCULAR_LIST_LIST_HPP_
 
 #include <cstddef>           // std::size_t, std::ptrdiff_t
-#include <cstdint>           // std::int32_t, std::uint32_t
+#include <cstdint>           // std::int32_t, std::uint32_t, PTRDIFF_MAX
 #include <initializer_list>  // std::initializer_list
 #include <iostream>          // std::ostream, std::cout, used by print()
 #include <iterator>  // std::reverse_iterator, std::iterator_traits, std::ranges::begin
-#include <limits>       // std::numeric_limits, used by max_size()
 #include <type_traits>  // std::enable_if_t, std::is_convertible_v
 #include <utility>      // std::forward, std::declval
 
@@ -277,8 +276,7 @@ class List : public detail::LazyMembers<List> {
     return sentinel == nullptr || sentinel->next == sentinel;
   }
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR size_type max_size() const noexcept {
-    return static_cast<size_type>(std::numeric_limits<difference_type>::max()) /
-           sizeof(Node);
+    return static_cast<size_type>(PTRDIFF_MAX) / sizeof(Node);
   }
 
   // The first and the last element. Precondition: the list is not empty.

@@ -6,8 +6,8 @@
 // stable, bottom-up merge of the cells of a ring, by any order. A cell is
 // anything with a `value` and the pointers `next` and `prev`.
 
+#include <climits>  // CHAR_BIT
 #include <cstddef>  // std::size_t
-#include <limits>   // std::numeric_limits
 
 #include "chain.hpp"   // Chain, Guard
 #include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR
@@ -122,7 +122,7 @@ CIRCULAR_LIST_CONSTEXPR inline void merge_runs(Chain<Cell>& into,
 template <typename Cell, typename Compare>
 CIRCULAR_LIST_CONSTEXPR void merge_sort(Cell* sentinel, Compare& comp) {
   Chain<Cell> rest{sentinel->next, sentinel->prev};  // the cells not yet taken
-  constexpr std::size_t kRuns = std::numeric_limits<std::size_t>::digits;
+  constexpr std::size_t kRuns = sizeof(std::size_t) * CHAR_BIT;
   Chain<Cell> runs[kRuns] = {};
   std::size_t used = 0;  // runs[used] and above hold nothing
   Chain<Cell> carry;

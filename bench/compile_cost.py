@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """What the header costs to compile, against std::list.
 
-    bench/compile_cost.py [--cxx g++] [--jobs N] [--lines]
+    bench/compile_cost.py [--cxx g++] [--jobs N] [--lines] [--units U ...]
 
 Compiles each unit of bench/compile/ under callgrind, once written for List
 and once for std::list<int> (with <list> and <iostream>), in C++17 and
@@ -10,7 +10,8 @@ C++20, and sums the instructions of the compiler proper (the cc1plus
 processes; the driver and the assembler are left out). The count repeats
 exactly from run to run, whatever else the machine is doing. Prints the six
 ratios, List over std::list, and exits 1 if one misses its goal. --lines
-also prints how many lines each include preprocesses to (g++ -E -P).
+also prints how many lines each include preprocesses to (g++ -E -P);
+--units measures only the units named.
 """
 
 import argparse
@@ -78,11 +79,13 @@ def main():
     parser.add_argument("--cxx", default="g++")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--lines", action="store_true")
+    parser.add_argument("--units", nargs="+", choices=GOALS, default=GOALS)
     args = parser.parse_args()
+    goals = {unit: GOALS[unit] for unit in GOALS if unit in args.units}
 
     runs = {}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        for unit, (flags, _, _, _) in GOALS.items():
+        for unit, (flags, _, _, _) in goals.items():
             for standard in STANDARDS:
                 for kind in ("list", "std"):
                     runs[unit, standard, kind] = pool.submit(
@@ -92,8 +95,8 @@ def main():
     missed = []
     print(f"{'unit':<8} {'std':<6} {'List':>14} {'std::list':>14}"
           f" {'ratio':>6} {'goal':>6}")
-    for unit, (_, what, *goals) in GOALS.items():
-        for standard, goal in zip(STANDARDS, goals):
+    for unit, (_, what, *limits) in goals.items():
+        for standard, goal in zip(STANDARDS, limits):
             mine = runs[unit, standard, "list"].result()
             peer = runs[unit, standard, "std"].result()
             ratio = mine / peer
@@ -103,7 +106,7 @@ def main():
             print(f"{unit:<8} C++{standard:<3} {mine:>14,} {peer:>14,}"
                   f" {ratio:>5.3f}x {goal:>5.2f}x{verdict}")
     print("units: " + "; ".join(f"{unit}: {what}"
-                                for unit, (_, what, *_) in GOALS.items()))
+                                for unit, (_, what, *_) in goals.items()))
     if args.lines:
         for standard in STANDARDS:
             mine = preprocessed_lines(args.cxx, UNITS / "include_list.cpp",

@@ -66,8 +66,8 @@ class Floor {
   Cell* top_ = nullptr;
 };
 
-// List sorted by an order: its merge sort, which sort() also was before it
-// sorted by digits.
+// List sorted by an order: its merge sort, which sort() also takes below
+// 512 cells.
 struct ListMergeSort : List {
   using List::List;
   void sort() { List::sort(std::less<>()); }

@@ -115,7 +115,7 @@ CIRCULAR_LIST_CONSTEXPR void close_ring(Cell* sentinel, Cell* before,
 
 // The operations on rings of Cell. Ranges of cells are half open, [first,
 // last), following next; last may be the sentinel. Ranges of values are
-// an iterator and a sentinel of any type.
+// an iterator and an end of any type (a range's sentinel).
 template <typename Cell>
 struct Ring {
   using Value = decltype(Cell::value);

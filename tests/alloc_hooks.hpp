@@ -3,6 +3,7 @@
 #define TESTS_ALLOC_HOOKS_HPP_
 
 #include <cstddef>  // std::size_t
+#include <new>      // std::bad_alloc
 
 // A binary that links alloc_hooks.cpp has its global operator new and
 // operator delete replaced by ones that count every call, log the blocks they
@@ -32,6 +33,23 @@ void reset();
 // Makes the n-th call of operator new from now on throw std::bad_alloc, once;
 // 1 is the very next call and 0 disarms.
 void fail_nth(std::size_t n);
+
+#if defined(__cpp_exceptions)
+// Runs `run` with the n-th call of operator new from now on made to throw,
+// and disarms that failure after it; says whether run threw std::bad_alloc.
+template <typename Run>
+bool throws_bad_alloc(std::size_t n, Run run) {
+  fail_nth(n);
+  bool threw = false;
+  try {
+    run();
+  } catch (const std::bad_alloc&) {
+    threw = true;
+  }
+  fail_nth(0);
+  return threw;
+}
+#endif
 
 }  // namespace alloc_hooks
 

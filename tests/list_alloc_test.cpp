@@ -205,14 +205,8 @@ TEST(ListAllocTest, FailedAllocationsLeaveTheListAsItWas) {
           const std::vector<const void*> cells = ListProbe::cells(*list);
           const std::size_t owned = BlocksOf(*list) + BlocksOf(*other);
           reset();
-          alloc_hooks::fail_nth(k + 1);
-          bool threw = false;
-          try {
-            op.apply(*list, *other);
-          } catch (const std::bad_alloc&) {
-            threw = true;
-          }
-          alloc_hooks::fail_nth(0);
+          const bool threw = alloc_hooks::throws_bad_alloc(
+              k + 1, [&] { op.apply(*list, *other); });
           if (threw) {
             EXPECT_EQ(ListProbe::ring_error(*list, values), "");
             EXPECT_EQ(ListProbe::cells(*list), cells);
@@ -253,14 +247,8 @@ TEST(ListAllocTest, FailedAllocationsInCallerCodeOperationsChangeNothing) {
           const std::vector<const void*> other_cells = ListProbe::cells(*other);
           const std::size_t owned = BlocksOf(*list) + BlocksOf(*other);
           reset();
-          alloc_hooks::fail_nth(k + 1);
-          bool threw = false;
-          try {
-            throwing::Apply(op, *list, *other, never, args);
-          } catch (const std::bad_alloc&) {
-            threw = true;
-          }
-          alloc_hooks::fail_nth(0);
+          const bool threw = alloc_hooks::throws_bad_alloc(
+              k + 1, [&] { throwing::Apply(op, *list, *other, never, args); });
           if (threw) {
             EXPECT_EQ(ListProbe::ring_error(*list, {1, 2, 3}), "");
             EXPECT_EQ(ListProbe::ring_error(*other, {6, 0, 2}), "");

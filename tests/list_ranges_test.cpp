@@ -316,14 +316,8 @@ TEST(ListRangesTest, FailedAllocationsLeaveTheListAsItWas) {
           std::optional<List> list(List{1, 2, 3});
           const std::vector<const void*> cells = ListProbe::cells(*list);
           alloc_hooks::reset();
-          alloc_hooks::fail_nth(k + 1);
-          bool threw = false;
-          try {
-            op.apply(*list);
-          } catch (const std::bad_alloc&) {
-            threw = true;
-          }
-          alloc_hooks::fail_nth(0);
+          const bool threw =
+              alloc_hooks::throws_bad_alloc(k + 1, [&] { op.apply(*list); });
           if (threw) {
             EXPECT_EQ(ListProbe::ring_error(*list, {1, 2, 3}), "");
             EXPECT_EQ(ListProbe::cells(*list), cells);

@@ -71,6 +71,19 @@ struct Cell {
   Cell* prev;
 };
 
+// Links `order`'s cells into the ring of `sentinel`, in that order, each
+// link written once.
+void Link(Cell* sentinel, const std::vector<Cell*>& order) {
+  Cell* before = sentinel;
+  for (Cell* const cell : order) {
+    before->next = cell;
+    cell->prev = before;
+    before = cell;
+  }
+  before->next = sentinel;
+  sentinel->prev = before;
+}
+
 double Floor(std::size_t n, bool scattered) {
   const Values values = Random(n, scattered ? 2 : 1);
   auto* const sentinel = new Cell{0, nullptr, nullptr};
@@ -83,14 +96,7 @@ double Floor(std::size_t n, bool scattered) {
   if (scattered) {
     std::shuffle(order.begin(), order.end(), std::mt19937(3));
   }
-  Cell* before = sentinel;
-  for (Cell* const cell : order) {
-    before->next = cell;
-    cell->prev = before;
-    before = cell;
-  }
-  before->next = sentinel;
-  sentinel->prev = before;
+  Link(sentinel, order);
   std::vector<Cell*> sorted = order;
   std::stable_sort(
       sorted.begin(), sorted.end(),
@@ -101,14 +107,7 @@ double Floor(std::size_t n, bool scattered) {
          cell = cell->next) {
       sum += cell->value;
     }
-    Cell* last = sentinel;
-    for (Cell* const cell : sorted) {
-      last->next = cell;
-      cell->prev = last;
-      last = cell;
-    }
-    last->next = sentinel;
-    sentinel->prev = last;
+    Link(sentinel, sorted);
   });
   Escape(&sum);
   Escape(sentinel);

@@ -43,6 +43,16 @@ std::size_t BlocksOf(const List& list) {
          (ListProbe::sentinel_cell(list) != nullptr ? 1 : 0);
 }
 
+// Destroys both lists, then checks that every block made since the figures
+// were reset has come back, and the `owned` blocks the lists held before.
+void ExpectEveryBlockBack(std::optional<List>& list, std::optional<List>& other,
+                          std::size_t owned) {
+  list.reset();
+  other.reset();
+  const alloc_hooks::Stats& seen = stats();
+  EXPECT_EQ(seen.deallocations, seen.allocations + owned) << "lost blocks";
+}
+
 // A list that has been moved from, and so has no ring.
 List Ringless() {
   List list{7};
@@ -214,11 +224,7 @@ TEST(ListAllocTest, FailedAllocationsLeaveTheListAsItWas) {
             EXPECT_EQ(stats().failures, 0U);
             EXPECT_EQ(stats().allocations, op.allocations) << "on success";
           }
-          list.reset();
-          other.reset();
-          const alloc_hooks::Stats& seen = stats();
-          EXPECT_EQ(seen.deallocations, seen.allocations + owned)
-              << "lost blocks";
+          ExpectEveryBlockBack(list, other, owned);
           return threw;
         });
     EXPECT_EQ(failed, op.allocations) << "allocations the operation makes";
@@ -262,11 +268,7 @@ TEST(ListAllocTest, FailedAllocationsInCallerCodeOperationsChangeNothing) {
                           *other, Values(done_other.begin(), done_other.end())),
                       "");
           }
-          list.reset();
-          other.reset();
-          const alloc_hooks::Stats& seen = stats();
-          EXPECT_EQ(seen.deallocations, seen.allocations + owned)
-              << "lost blocks";
+          ExpectEveryBlockBack(list, other, owned);
           return threw;
         });
     EXPECT_LE(failed, most) << "it throws without a failure";

@@ -522,9 +522,19 @@ namespace {
 namespace constant {
 
 struct Cell {
+  using value_type = std::int32_t;
   std::int32_t value;
   Cell* next;
   Cell* prev;
+};
+// Constant evaluation never asks for sort()'s temporary array.
+struct NoMemory {
+  template <typename Word>
+  static Word* allocate_words(std::size_t /*n*/) noexcept {
+    return nullptr;
+  }
+  template <typename Word>
+  static void deallocate_words(Word* /*words*/, std::size_t /*n*/) noexcept {}
 };
 
 // Sorts n values made by value_at(i) (n at most 600) and says whether the
@@ -569,7 +579,8 @@ constexpr std::int32_t Drawn(std::size_t i) {
 }
 
 constexpr auto kSort = [](Cell* s) {
-  circular_list::detail::AdaptiveSort<Cell>::sort(s);
+  NoMemory memory;
+  circular_list::detail::DigitSort<Cell>::sort(s, memory);
 };
 constexpr auto kLess = [](std::int32_t a, std::int32_t b) { return a < b; };
 

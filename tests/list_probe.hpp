@@ -2,35 +2,43 @@
 #ifndef TESTS_LIST_PROBE_HPP_
 #define TESTS_LIST_PROBE_HPP_
 
-// Looks at a List from the inside, and captures what print() writes. Needs
+// Looks at a list from the inside, and captures what print() writes. Needs
 // no test framework, so that the fuzz target can use it too.
 
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <circular_list/list.hpp>
 
 namespace circular_list {
 
-// Which cells a List has, where they live, and whether their links agree.
+// Which cells a list has, where they live, and whether their links agree.
 class ListProbe {
  public:
-  static constexpr std::size_t kNodeSize = sizeof(List::Node);
+  // The cell of a list of T.
+  template <typename T>
+  using Cell = detail::Node<T>;
+  static constexpr std::size_t kNodeSize = sizeof(Cell<std::int32_t>);
 
-  static const void* sentinel_cell(const List& list) { return list.sentinel; }
+  template <typename T, typename A>
+  static const void* sentinel_cell(const BasicList<T, A>& list) {
+    return list.sentinel;
+  }
 
-  // The element cells, oldest first; at most `limit`, so that a broken ring
-  // cannot make the walk run on.
-  static std::vector<const void*> cells(const List& list,
+  // The element cells, front to back; at most `limit`, so that a broken
+  // ring cannot make the walk run on.
+  template <typename T, typename A>
+  static std::vector<const void*> cells(const BasicList<T, A>& list,
                                         std::size_t limit = 1 << 20) {
     std::vector<const void*> found;
     if (list.sentinel == nullptr) {
       return found;
     }
-    for (const List::Node* cell = list.sentinel->next;
+    for (const Cell<T>* cell = list.sentinel->next;
          cell != list.sentinel && cell != nullptr && found.size() < limit;
          cell = cell->next) {
       found.push_back(cell);
@@ -38,31 +46,36 @@ class ListProbe {
     return found;
   }
 
-  // Empty when the ring holds exactly `expected`, oldest first, else what
+  // Empty when the ring holds exactly `expected`, front to back, else what
   // is wrong with it: following next from the sentinel visits the values in
   // order and comes back, following prev visits them in reverse, every
-  // link's partner points back, and the sentinel holds 0. A list without a
-  // ring holds nothing. Walks at most one step past the expected length, so
-  // a broken ring is reported instead of followed.
-  static std::string ring_error(const List& list,
-                                const std::vector<std::int32_t>& expected) {
-    const List::Node* const sentinel = list.sentinel;
+  // link's partner points back, and the sentinel of a list of a scalar
+  // type holds 0. A list without a ring holds nothing. Walks at most one
+  // step past the expected length, so a broken ring is reported instead
+  // of followed.
+  template <typename T, typename A>
+  static std::string ring_error(const BasicList<T, A>& list,
+                                const std::vector<T>& expected) {
+    const Cell<T>* const sentinel = list.sentinel;
     if (sentinel == nullptr) {
       return expected.empty() ? "" : "no ring, but elements expected";
     }
-    if (sentinel->value != 0) {
-      return "sentinel value " + std::to_string(sentinel->value);
+    if constexpr (std::is_scalar_v<T>) {
+      if (sentinel->value != T()) {
+        return "sentinel value is not 0";
+      }
     }
     const std::size_t n = expected.size();
-    const List::Node* cell = sentinel;
+    const Cell<T>* cell = sentinel;
     for (std::size_t i = 0; i <= n; ++i) {
-      const List::Node* const following = cell->next;
+      const Cell<T>* const following = cell->next;
       if (following == nullptr || following->prev != cell) {
         return "next/prev disagree after forward step " + std::to_string(i);
       }
-      if (i < n && (following == sentinel || following->value != expected[i])) {
-        return "forward step " + std::to_string(i) + " does not reach " +
-               std::to_string(expected[i]);
+      if (i < n &&
+          (following == sentinel || !(following->value == expected[i]))) {
+        return "forward step " + std::to_string(i) +
+               " does not reach element " + std::to_string(i);
       }
       cell = following;
     }
@@ -71,14 +84,14 @@ class ListProbe {
              " elements does not close";
     }
     for (std::size_t i = 0; i <= n; ++i) {
-      const List::Node* const preceding = cell->prev;
+      const Cell<T>* const preceding = cell->prev;
       if (preceding == nullptr || preceding->next != cell) {
         return "prev/next disagree after backward step " + std::to_string(i);
       }
-      if (i < n &&
-          (preceding == sentinel || preceding->value != expected[n - 1 - i])) {
-        return "backward step " + std::to_string(i) + " does not reach " +
-               std::to_string(expected[n - 1 - i]);
+      if (i < n && (preceding == sentinel ||
+                    !(preceding->value == expected[n - 1 - i]))) {
+        return "backward step " + std::to_string(i) +
+               " does not reach element " + std::to_string(n - 1 - i);
       }
       cell = preceding;
     }

@@ -38,14 +38,8 @@ using Values = std::vector<std::int32_t>;
 static_assert(noexcept(std::declval<List&>().sort()),
               "sort() without an order cannot fail");
 
-// Any cell type serves to read the thresholds, which do not depend on it.
-struct Cell {
-  std::int32_t value;
-  Cell* next;
-  Cell* prev;
-};
-constexpr std::size_t kArrayFrom =
-    circular_list::detail::BufferedRadixSort<Cell>::kMinCells;
+using Sort = circular_list::detail::DigitSort<ListProbe::Cell<std::int32_t>>;
+constexpr std::size_t kArrayFrom = Sort::kBufferedFrom;
 // The first pass of the radix sort asks for the array once it has taken
 // 2^15 cells from each end without meeting itself.
 constexpr std::size_t kHandedOverFrom = (std::size_t{1} << 16) + 1;

@@ -4,6 +4,8 @@
 
 // The switches every header of the container reads.
 
+#include <type_traits>  // std::is_constant_evaluated
+
 // Marks what is usable in constant expressions where the language allows
 // allocation there (C++20 on); empty before that. A function defined out of
 // its class says `inline` as well, for the standards where this is empty.
@@ -63,5 +65,16 @@ namespace circular_list::detail {
 #else
 #define CIRCULAR_LIST_EXPECTS(condition, what) static_cast<void>(0)
 #endif
+
+namespace circular_list::detail {
+// Whether the call is part of a constant evaluation (never before C++20).
+constexpr bool constant_evaluated() noexcept {
+#if defined(__cpp_lib_is_constant_evaluated)
+  return std::is_constant_evaluated();
+#else
+  return false;
+#endif
+}
+}  // namespace circular_list::detail
 
 #endif  // CIRCULAR_LIST_CONFIG_HPP_

@@ -2,24 +2,34 @@
 #ifndef CIRCULAR_LIST_MERGE_SORT_HPP_
 #define CIRCULAR_LIST_MERGE_SORT_HPP_
 
-// The merge sort of List::sort(comp), and of short lists for sort(): a
-// stable, bottom-up merge of the cells of a ring, by any order. A cell is
-// anything with a `value` and the pointers `next` and `prev`.
+// The merge sort of sort(comp), and of sort() where it does not sort by
+// digits: a stable, bottom-up merge of the cells of a ring, by any order. A
+// cell is anything with a `value` and the pointers `next` and `prev`.
 
-#include <climits>  // CHAR_BIT
-#include <cstddef>  // std::size_t
+#include <climits>      // CHAR_BIT
+#include <cstddef>      // std::size_t
+#include <type_traits>  // std::void_t
+#include <utility>      // std::declval
 
-#include "chain.hpp"   // Chain, Guard
+#include "cells.hpp"   // Guard
 #include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR
-#include "ring.hpp"    // close_ring
+#include "links.hpp"   // Chain, close_ring
 
 namespace circular_list::detail {
+
+// Whether < of T cannot throw; false where T has none.
+template <typename T, typename = void>
+inline constexpr bool kNothrowLess = false;
+template <typename T>
+inline constexpr bool kNothrowLess<
+    T, std::void_t<decltype(std::declval<const T&>() < std::declval<const T&>())>> =
+    noexcept(bool(std::declval<const T&>() < std::declval<const T&>()));
 
 // The order of sort() and merge() without one.
 struct Less {
   template <typename T>
-  CIRCULAR_LIST_CONSTEXPR bool operator()(const T& a,
-                                          const T& b) const noexcept {
+  CIRCULAR_LIST_CONSTEXPR bool operator()(const T& a, const T& b) const
+      noexcept(noexcept(bool(a < b))) {
     return a < b;
   }
 };

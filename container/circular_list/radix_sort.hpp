@@ -2,403 +2,120 @@
 #ifndef CIRCULAR_LIST_RADIX_SORT_HPP_
 #define CIRCULAR_LIST_RADIX_SORT_HPP_
 
-// The radix sort of List::sort(): a stable sort of the cells of a ring by
-// their 32-bit signed values, which compares no two of them. A cell is
-// anything with a `value` and the pointers `next` and `prev`.
+// The radix sort of sort(): a stable sort of the cells of a ring by their
+// integer values, which compares no two of them. A cell is anything with a
+// `value` of an integer type and the pointers `next` and `prev`.
 
 #include <cstddef>      // std::size_t
-#include <cstdint>      // std::int32_t, std::uint16_t, std::uint32_t, ...
-#include <new>          // std::nothrow, for the buffered radix sort's array
-#include <type_traits>  // std::is_constant_evaluated
+#include <cstdint>      // std::uint16_t, std::uint32_t, std::uint64_t, ...
+#include <type_traits>  // std::make_unsigned_t, std::is_signed_v
 
 #include "config.hpp"  // CIRCULAR_LIST_CONSTEXPR, CIRCULAR_LIST_NOINLINE
 
-// A lambda always inlined, where GCC would otherwise call one that many
-// places use.
-#if defined(__GNUC__)
-#define CIRCULAR_LIST_INLINE_LAMBDA __attribute__((always_inline))
-#else
-#define CIRCULAR_LIST_INLINE_LAMBDA
-#endif
-
 namespace circular_list::detail {
 
-// The radix sort of long rings, through a temporary array. RadixSort's first
-// pass, which walks in from both ends, hands a ring over to it once it has
-// taken 2^15 cells from each end without meeting itself. A walk in from
-// both ends of the cells not taken counts them; from kMinCells cells on, a
-// second walk copies each cell's value and place in memory into the array
-// in ring order, two passes by 16-bit digits sort the places there, and one
-// walk of the sorted places relinks every cell. Only the two walks follow
-// links, as two to four walkers at once (the cells taken already by their
-// prev links, which the first pass leaves as they were); the rest reads
-// and writes memory in order, or at addresses known ahead, so that the
-// cache misses overlap. A place is the cell's distance from a base
-// in units of its alignment, 32 bits, so that every cell must lie within
-// 2^31 units of the sentinel (16 GB of cells of 8-byte alignment).
+// A value has an 8-bit digit for each of its bytes. Each pass deals the
+// cells out by one digit, lowest first, into 256 chains, its buckets, and
+// joins the buckets in digit order, which keeps the order of the pass
+// before among cells with the same digit; a signed type's top digit, which
+// holds the sign, is joined from bucket 128 round, so that negative values
+// come first. The first pass walks in from both ends of the ring, which
+// halves the time its cache misses take, and counts the cells under every
+// digit, so that a later pass is made only where the cells differ in its
+// digit.
 //
-// The array takes 14 bytes a cell and 512 KB of counts, at most 16 bytes a
-// cell from kMinCells on. It is asked for without throwing; where it cannot
-// be had, or a cell lies too far, sort() says so and leaves the ring as it
-// was, for RadixSort to go on with.
-template <typename Cell>
-class BufferedRadixSort {
- public:
-  static constexpr std::size_t kMinCells = std::size_t{1} << 18;
-
-  // Sorts the ring of `sentinel` if it holds kMinCells cells or more and
-  // the array can be had; says whether it did. The first and the last
-  // `dealt` cells of the ring have their prev links only; front and back
-  // are the first and the last of the cells between, with both links.
-  static bool sort(Cell* sentinel, Cell* front, Cell* back,
-                   std::size_t dealt) noexcept {
-    BufferedRadixSort radix(sentinel);
-    return radix.run(front, back, dealt);
-  }
-
- private:
-  using Place = std::uint32_t;
-  static constexpr std::size_t kDigitValues = std::size_t{1} << 16;
-  static constexpr std::uintptr_t kAlign = alignof(Cell);
-  static_assert((kAlign & (kAlign - 1)) == 0, "a power of two");
-  // Whether a pointer has bits to spare beyond 32 places of kAlign units.
-  static constexpr bool kWidePointers = sizeof(std::uintptr_t) * 8 >
-                                        32 + (kAlign > 1) + (kAlign > 2) +
-                                            (kAlign > 4) + (kAlign > 8) +
-                                            (kAlign > 16);
-
-  explicit BufferedRadixSort(Cell* sentinel) noexcept
-      : sentinel_(sentinel),
-        base_(reinterpret_cast<std::uintptr_t>(sentinel) -
-              (kWidePointers ? (std::uintptr_t{1} << 31) * kAlign : 0)) {}
-
-  bool run(Cell* front, Cell* back, std::size_t dealt) noexcept {
-    count_cells(front, back);
-    dealt_ = dealt;
-    n_ += 2 * dealt;
-    constexpr std::size_t kCellBytes =
-        3 * sizeof(Place) + sizeof(std::uint16_t);
-    constexpr std::size_t kCountBytes =
-        2 * kDigitValues * sizeof(std::uint32_t);
-    // As many as the counts can count and the array's size can say.
-    constexpr std::size_t kMostBySize =
-        (static_cast<std::size_t>(-1) - kCountBytes) / kCellBytes;
-    constexpr std::size_t kMostCounted = std::uint32_t{0xFFFFFFFF};
-    constexpr std::size_t kMost =
-        kMostBySize < kMostCounted ? kMostBySize : kMostCounted;
-    if (n_ < kMinCells || n_ > kMost) {
-      return false;
-    }
-    // 14 n + 512 KB, at most 16 n as n >= 2^18.
-    const std::size_t bytes = n_ * kCellBytes + kCountBytes;
-    void* const block = ::operator new(bytes, std::nothrow);
-    if (block == nullptr) {
-      return false;
-    }
-    auto* const words = static_cast<std::uint32_t*>(block);
-    keys_ = words;
-    places_ = words + n_;
-    moved_ = words + 2 * n_;
-    low_counts_ = words + 3 * n_;
-    high_counts_ = low_counts_ + kDigitValues;
-    highs_ = reinterpret_cast<std::uint16_t*>(high_counts_ + kDigitValues);
-    const bool near = gather();
-    if (near) {
-      relink(sort_places());
-    }
-    ::operator delete(block);
-    return near;
-  }
-
-  // Counts the cells from front to back by walking in from both ends until
-  // the walkers meet; notes the last cell the front walker reached.
-  void count_cells(Cell* front, const Cell* back) noexcept {
-    first_ = front;
-    last_ = back;
-    std::size_t steps = 0;
-    for (;;) {
-      if (front == back) {
-        front_count_ = steps + 1;
-        n_ = 2 * steps + 1;
-        break;
-      }
-      if (front->next == back) {
-        front_count_ = steps + 1;
-        n_ = 2 * steps + 2;
-        break;
-      }
-      front = front->next;
-      back = back->prev;
-      ++steps;
-    }
-    middle_ = front;
-  }
-
-  [[nodiscard]] Place place(const Cell* cell,
-                            std::uintptr_t& wide) const noexcept {
-    const std::uintptr_t offset =
-        reinterpret_cast<std::uintptr_t>(cell) - base_;
-    wide |= offset;
-    return static_cast<Place>(offset / kAlign);
-  }
-  [[nodiscard]] Cell* cell_at(Place place) const noexcept {
-    // The inverse of place(), on the address of a cell that exists.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    return reinterpret_cast<Cell*>(base_ +
-                                   static_cast<std::uintptr_t>(place) * kAlign);
-  }
-  static std::uint32_t key(std::int32_t value) noexcept {
-    return static_cast<std::uint32_t>(value) ^ 0x80000000U;
-  }
-
-  // Copies every cell's key and place to index i of the arrays, i its
-  // place in the ring, and counts the keys' digits; says whether every
-  // cell lies near enough. The cells dealt: two walkers back, from the
-  // last of each end. The cells between: four walkers, forward from the
-  // first and from the one after their middle, back from their middle and
-  // from their last.
-  bool gather() noexcept {
-    for (std::size_t v = 0; v < kDigitValues; ++v) {
-      low_counts_[v] = 0;
-      high_counts_[v] = 0;
-    }
-    std::uint32_t* const keys = keys_;
-    Place* const places = places_;
-    std::uint32_t* const low_counts = low_counts_;
-    std::uint32_t* const high_counts = high_counts_;
-    std::uintptr_t wide = 0;
-    // Inlined in the walkers' lock step only; elsewhere put_one().
-    const auto put = [&](const Cell* cell, std::size_t i)
-                         CIRCULAR_LIST_INLINE_LAMBDA {
-                           const std::uint32_t k = key(cell->value);
-                           keys[i] = k;
-                           places[i] = place(cell, wide);
-                           ++low_counts[k & 0xFFFFU];
-                           ++high_counts[k >> 16];
-                         };
-    const std::size_t dealt = dealt_;
-    const Cell* cell = first_->prev;
-    for (std::size_t i = dealt; i != 0; cell = cell->prev) {
-      put_one(cell, --i);
-    }
-    cell = sentinel_->prev;
-    for (std::size_t i = n_; i != n_ - dealt; cell = cell->prev) {
-      put_one(cell, --i);
-    }
-    // The cells between, from index dealt on.
-    const std::size_t front_count = front_count_;
-    const std::size_t back_count = n_ - 2 * dealt - front_count;
-    // Walker a takes [0, a_end), b [a_end, front_count) backwards, c
-    // [front_count, c_end), d [c_end, back_count) backwards, from dealt on.
-    const std::size_t a_end = dealt + front_count / 2;
-    const std::size_t c_end = dealt + front_count + back_count / 2;
-    const Cell* a = first_;
-    const Cell* b = middle_;
-    const Cell* c = middle_->next;
-    const Cell* d = last_;
-    std::size_t ia = dealt;
-    std::size_t ib = dealt + front_count;
-    std::size_t ic = ib;
-    std::size_t id = dealt + front_count + back_count;
-    // The shortest walker's share: a's or c's.
-    const std::size_t common =
-        front_count / 2 < back_count / 2 ? front_count / 2 : back_count / 2;
-    for (std::size_t step = 0; step < common; ++step) {
-      put(a, ia++);
-      a = a->next;
-      put(b, --ib);
-      b = b->prev;
-      put(c, ic++);
-      c = c->next;
-      put(d, --id);
-      d = d->prev;
-    }
-    wide_ |= wide;
-    for (; ia < a_end; ++ia, a = a->next) {
-      put_one(a, ia);
-    }
-    for (; ib > a_end; b = b->prev) {
-      put_one(b, --ib);
-    }
-    for (; ic < c_end; ++ic, c = c->next) {
-      put_one(c, ic);
-    }
-    for (; id > c_end; d = d->prev) {
-      put_one(d, --id);
-    }
-    if constexpr (kWidePointers) {
-      return (wide_ >> 31 >> 1) / kAlign == 0;
-    } else {
-      return true;
-    }
-  }
-
-  // What the walkers do with each cell, for the few cells outside their
-  // lock step: kept out of line, so that the code is there once.
-  CIRCULAR_LIST_NOINLINE void put_one(const Cell* cell,
-                                      std::size_t i) noexcept {
-    const std::uint32_t k = key(cell->value);
-    keys_[i] = k;
-    places_[i] = place(cell, wide_);
-    ++low_counts_[k & 0xFFFFU];
-    ++high_counts_[k >> 16];
-  }
-
-  // Sorts the places by the keys: by the low digit, then stably by the
-  // high one. Returns the sorted places.
-  const Place* sort_places() noexcept {
-    const std::size_t n = n_;
-    start_at(low_counts_);
-    {
-      std::uint32_t* const starts = low_counts_;
-      const std::uint32_t* const keys = keys_;
-      const Place* const places = places_;
-      Place* const moved = moved_;
-      std::uint16_t* const highs = highs_;
-      for_each_index(n, [=](std::size_t i) {
-        const std::uint32_t k = keys[i];
-        const std::uint32_t to = starts[k & 0xFFFFU]++;
-        moved[to] = places[i];
-        highs[to] = static_cast<std::uint16_t>(k >> 16);
-      });
-    }
-    start_at(high_counts_);
-    std::uint32_t* const starts = high_counts_;
-    const std::uint16_t* const highs = highs_;
-    const Place* const moved = moved_;
-    Place* const out = keys_;  // the keys are not read again
-    for_each_index(n,
-                   [=](std::size_t i) { out[starts[highs[i]]++] = moved[i]; });
-    return out;
-  }
-
-  // Calls f(i) for every i below n, in order, four to a loop.
-  template <typename F>
-  CIRCULAR_LIST_ALWAYS_INLINE static void for_each_index(std::size_t n,
-                                                         F f) noexcept {
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-      f(i);
-      f(i + 1);
-      f(i + 2);
-      f(i + 3);
-    }
-    for (; i < n; ++i) {
-      f(i);
-    }
-  }
-
-  // Turns counts into the index each digit's first key goes to.
-  static void start_at(std::uint32_t* counts) noexcept {
-    std::uint32_t start = 0;
-    for (std::size_t v = 0; v < kDigitValues; ++v) {
-      const std::uint32_t count = counts[v];
-      counts[v] = start;
-      start += count;
-    }
-  }
-
-  // Links the cells at the sorted places into the ring in that order.
-  void relink(const Place* sorted) const noexcept {
-    Cell* const sentinel = sentinel_;
-    Cell* before = sentinel;
-    for_each_index(n_, [&before, sorted, this](std::size_t i) {
-      Cell* const cell = cell_at(sorted[i]);
-      before->next = cell;
-      cell->prev = before;
-      before = cell;
-    });
-    before->next = sentinel;
-    sentinel->prev = before;
-  }
-
-  Cell* sentinel_;
-  std::uintptr_t base_;
-  Cell* first_ = nullptr;       // the first cell not dealt
-  const Cell* last_ = nullptr;  // the last cell not dealt
-  Cell* middle_ = nullptr;  // the last cell the count's front walker reached
-  std::size_t n_ = 0;
-  std::size_t dealt_ = 0;    // cells dealt at each end
-  std::uintptr_t wide_ = 0;  // every place's offset, or-ed together
-  std::size_t front_count_ = 0;
-  std::uint32_t* keys_ = nullptr;
-  Place* places_ = nullptr;
-  Place* moved_ = nullptr;
-  std::uint32_t* low_counts_ = nullptr;
-  std::uint32_t* high_counts_ = nullptr;
-  std::uint16_t* highs_ = nullptr;
-};
-
-// A value has four 8-bit digits, read by shifts whatever the machine's byte
-// order. Each pass deals the cells out by one digit, lowest first, into 256
-// chains, its buckets, and joins the buckets in digit order, which keeps the
-// order of the pass before among cells with the same digit; the top digit,
-// which holds the sign, is joined from bucket 128 round, so that negative
-// values come first. The first pass, which walks in from both ends of the
-// ring, also counts the cells under every digit, so that a later pass is
-// made only where the cells differ in its digit.
+// The later digits are sorted one of two ways. Once the first pass has
+// dealt asks_after cells without meeting itself, it stops, and a walk in
+// from both ends counts the cells it has not dealt. A ring of
+// buffered_from cells or more is then sorted through a temporary array,
+// where one can be had and every cell lies near enough: one walk copies
+// each cell's key and place in memory into the array in ring order (the
+// cells dealt already by their prev links, which dealing leaves as they
+// were), a pass by each 16-bit digit of the keys sorts the places there,
+// and one walk of the sorted places relinks every cell. Else the first
+// pass goes on where it stopped, and each later pass relinks the cells by
+// its digit, as the first did.
 //
-// From kFourWalkersFrom cells on, each later pass has kWalkers walkers deal
-// stretches of the chain at once, each into buckets of its own that are
-// joined walker after walker within a digit, so that the cache misses of
-// their walks overlap. A bucket is its first cell and the address of the
-// link its next cell goes into, which makes dealing a cell two stores and
-// no test; the prev links are set in one more walk at the end.
+// Each walk after the first pass is made by kWalkers walkers at once from
+// four_walkers_from cells on, each over a stretch of the chain the pass
+// before made, so that the cache misses of their walks overlap; a pass
+// that relinks has each walker deal into buckets of its own, joined walker
+// after walker within a digit. A bucket is its first cell and the address
+// of the link its next cell goes into, which makes dealing a cell two
+// stores and no test; the prev links are set in one more walk at the end.
+// A pass that relinks reads its digit as the byte it is in, where the
+// machine's byte order is known, so that one load reads any digit.
 //
-// Stack: the counts, 8 KB, and kWalkers sets of buckets, 4 KB each: 24 KB.
+// Stack: the counts, 1 KB a byte of the value, and kWalkers sets of
+// buckets, 4 KB each on 64 bits: at most 24 KB. The array takes, a cell,
+// its key, its place, the place and the rest of its key once moved (14
+// bytes for values of 32 bits, 24 of 64, 12 of 16 or 8), and 256 KB of
+// counts a 16-bit digit; it comes from `memory`, which gives it without
+// throwing or says it cannot.
 template <typename Cell>
 class RadixSort {
- public:
-  // Sorts the ring of `sentinel`, which holds one cell or more; linear in
-  // their number. The caller sends a ring here from kMinCells on, below
-  // which the merge sort takes fewer instructions.
-  static constexpr std::size_t kMinCells = 512;
+  using Value = typename Cell::value_type;
 
-  static CIRCULAR_LIST_CONSTEXPR void sort(Cell* sentinel) noexcept {
+ public:
+  static constexpr std::size_t kWalkers = 4;
+  // The most cells the counts can count: past them, only one walker walks
+  // and no pass is left out.
+  static constexpr std::size_t kMostCounted = 0xFFFFFFFF;
+
+  // Sorts the ring of `sentinel`, which holds at least one cell; linear in
+  // their number. The thresholds, in cells, are the caller's (sort.hpp).
+  template <typename Memory>
+  static CIRCULAR_LIST_CONSTEXPR void sort(
+      Cell* sentinel, Memory& memory, std::size_t four_walkers_from,
+      std::size_t asks_after, std::size_t buffered_from) noexcept {
     RadixSort radix(sentinel);
-    radix.run();
+    radix.run(memory, four_walkers_from, asks_after, buffered_from);
   }
 
  private:
+  using Key = std::make_unsigned_t<Value>;
+  using Count = std::uint32_t;
+  static constexpr std::size_t kDigits = sizeof(Value);
+  static constexpr std::size_t kBuckets = 256;
+  // The bucket of the top digit joined first: the most negative values.
+  static constexpr std::size_t kFirstTopBucket =
+      std::is_signed_v<Value> ? 128 : 0;
+
   CIRCULAR_LIST_CONSTEXPR explicit RadixSort(Cell* sentinel) noexcept
       : sentinel_(sentinel) {}
 
   // The steps in the order they run. Inlined into sort(), so that the
   // state is addressed from the stack pointer, which leaves the walkers one
   // more register.
-  CIRCULAR_LIST_ALWAYS_INLINE CIRCULAR_LIST_CONSTEXPR void run() noexcept {
+  template <typename Memory>
+  CIRCULAR_LIST_ALWAYS_INLINE CIRCULAR_LIST_CONSTEXPR void run(
+      Memory& memory, std::size_t four_walkers_from, std::size_t asks_after,
+      std::size_t buffered_from) noexcept {
     sets_[0].clear();
     sets_[1].clear();
     front_ = sentinel_->next;
     back_ = sentinel_->prev;
-    if (!deal_from_both_ends(kTurnsBeforeArray)) {
+    if (!deal_from_both_ends(asks_after / 2)) {
       // cppcheck-suppress knownConditionTrueFalse ; true only before C++20
-      if (!constant_evaluated() &&
-          BufferedRadixSort<Cell>::sort(sentinel_, front_, back_,
-                                        kTurnsBeforeArray)) {
+      if (kDigits > 1 && !constant_evaluated() &&
+          ArrayPasses::sort(*this, memory, buffered_from)) {
         return;
       }
       deal_from_both_ends(static_cast<std::size_t>(-1));
     }
-    count_cells();
-    cut(counts_[0], 0, 2);
-    concatenate(0, 2);
-    pass(1);
-    pass(2);
-    pass(3);
+    walkers_ =
+        n_ >= four_walkers_from && n_ <= kMostCounted ? kWalkers : 1;
+    for (std::size_t w = 2; w < walkers_; ++w) {
+      sets_[w].clear();
+    }
+    const std::size_t from = kDigits == 1 ? kFirstTopBucket : 0;
+    cut(counts_[0], from, 2);
+    concatenate(from, 2);
+    for (std::size_t d = 1; d < kDigits; ++d) {
+      pass(d);
+    }
     link_prevs_in_walks();
   }
-
- private:
-  static constexpr std::size_t kWalkers = 4;
-  static constexpr std::size_t kFourWalkersFrom = 8192;
-  // Turns of the first pass after which the ring may be long enough for
-  // the buffered radix sort, which is then asked.
-  static constexpr std::size_t kTurnsBeforeArray = std::size_t{1} << 15;
-  static constexpr int kDigits = 4;
-  static constexpr std::size_t kBuckets = 256;
-  // The bucket of the top digit joined first: the most negative values.
-  static constexpr std::size_t kFirstSignBucket = 128;
 
   // The buckets of one walker. Bucket v is empty exactly when hole[v] is
   // &first[v]; joining the buckets empties them again.
@@ -417,39 +134,35 @@ class RadixSort {
     }
   };
 
-  // The cells a walker takes in a pass: count of them from first on.
+  // The cells a walker takes in a walk: count of them from first on.
   struct Stretch {
     Cell* first;
     std::size_t count;
   };
 
   // Digit d of a value; the top one is read as it stands, and joined from
-  // kFirstSignBucket round.
-  static CIRCULAR_LIST_CONSTEXPR std::size_t digit(std::int32_t value,
-                                                   int d) noexcept {
-    const std::size_t key = static_cast<std::uint32_t>(value);
-    return (key >> (8 * d)) & 0xFFU;
+  // kFirstTopBucket round.
+  static CIRCULAR_LIST_CONSTEXPR std::size_t digit(Value value,
+                                                   std::size_t d) noexcept {
+    const std::common_type_t<std::size_t, Key> key = static_cast<Key>(value);
+    return static_cast<std::size_t>((key >> (8 * d)) & 0xFFU);
   }
 
   // Where the byte of digit d lies in a value, on a machine whose byte
-  // order is known here, so that a later pass reads it with one load.
+  // order is known here.
 #if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && \
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  static constexpr bool kDigitsAreBytes = sizeof(std::int32_t) == 4;
-  static constexpr std::size_t byte_of(int d) noexcept {
-    return static_cast<std::size_t>(d);
-  }
+  static constexpr bool kDigitsAreBytes = true;
+  static constexpr std::size_t byte_of(std::size_t d) noexcept { return d; }
 #elif defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && \
     __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  static constexpr bool kDigitsAreBytes = sizeof(std::int32_t) == 4;
-  static constexpr std::size_t byte_of(int d) noexcept {
-    return static_cast<std::size_t>(3 - d);
+  static constexpr bool kDigitsAreBytes = true;
+  static constexpr std::size_t byte_of(std::size_t d) noexcept {
+    return kDigits - 1 - d;
   }
 #else
   static constexpr bool kDigitsAreBytes = false;
-  static constexpr std::size_t byte_of(int d) noexcept {
-    return static_cast<std::size_t>(d);
-  }
+  static constexpr std::size_t byte_of(std::size_t d) noexcept { return d; }
 #endif
   // The byte at `offset` in cell's value: a digit, where kDigitsAreBytes.
   // Not for constant evaluation.
@@ -468,16 +181,9 @@ class RadixSort {
     hole = &cell->next;
     return following;
   }
-  // Puts cell at the end of its bucket by digit d; returns the cell that
-  // followed it.
-  static CIRCULAR_LIST_CONSTEXPR Cell* place(Buckets& buckets, Cell* cell,
-                                             int d) noexcept {
-    return append(buckets, cell, digit(cell->value, d));
-  }
-  // Puts cell at the front of its bucket by the lowest digit.
-  static CIRCULAR_LIST_CONSTEXPR void place_first(Buckets& buckets,
-                                                  Cell* cell) noexcept {
-    const std::size_t v = digit(cell->value, 0);
+  // Puts cell at the front of bucket v.
+  static CIRCULAR_LIST_CONSTEXPR void prepend(Buckets& buckets, Cell* cell,
+                                              std::size_t v) noexcept {
     Cell**& hole = buckets.hole[v];
     if (hole == &buckets.first[v]) {
       hole = &cell->next;
@@ -487,69 +193,57 @@ class RadixSort {
     buckets.first[v] = cell;
   }
 
-  // The first pass walks in from both ends at once, which halves the time
-  // its cache misses take: the front walker appends its cells to its
-  // buckets, the back walker puts its own at the front of its buckets, so
-  // that both keep the order of the ring. It counts every digit of every
-  // cell. Takes a cell from each end a turn, from front_ and back_ on, for
-  // at most `turns` turns; says whether it took them all, and else leaves
-  // front_ and back_ the first and the last cells not taken.
+  // The first pass: a walker from the front appends its cells to its
+  // buckets, a walker from the back puts its own at the front of its
+  // buckets, so that both keep the order of the ring. It counts the cells,
+  // and every digit of every cell (the digits' counts wrap past
+  // kMostCounted cells, and a pass by a digit that every cell shares is
+  // then made all the same). Takes a cell from each end a turn, from front_
+  // and back_ on, for at most `turns` turns; says whether it took them all,
+  // and else leaves front_ and back_ the first and the last cells not
+  // taken.
   CIRCULAR_LIST_CONSTEXPR bool deal_from_both_ends(std::size_t turns) noexcept {
-    std::size_t(&counts)[kDigits][kBuckets] = counts_;
+    Count(&counts)[kDigits][kBuckets] = counts_;
+    // Counts the cell's digits and returns the lowest.
     const auto count = [&counts](const Cell* cell) {
-      const std::int32_t value = cell->value;
-      ++counts[0][digit(value, 0)];
-      ++counts[1][digit(value, 1)];
-      ++counts[2][digit(value, 2)];
-      ++counts[3][digit(value, 3)];
+      const Value value = cell->value;
+      for (std::size_t d = 0; d < kDigits; ++d) {
+        ++counts[d][digit(value, d)];
+      }
+      return digit(value, 0);
     };
     Buckets* const sets = sets_;
     Cell* front = front_;
     Cell* back = back_;
-    for (; turns != 0; --turns) {
-      count(front);
-      Cell* const after_front = place(sets[0], front, 0);
+    for (std::size_t left = turns; left != 0; --left) {
+      Cell* const after_front = append(sets[0], front, count(front));
       if (front == back) {
+        n_ += 2 * (turns - left) + 1;
         return true;
       }
       front = after_front;
       Cell* const before_back = back->prev;
-      count(back);
-      place_first(sets[1], back);
+      prepend(sets[1], back, count(back));
       if (front == back) {
+        n_ += 2 * (turns - left) + 2;
         return true;
       }
       back = before_back;
     }
+    n_ += 2 * turns;
     front_ = front;
     back_ = back;
     return false;
   }
 
-  // How many cells there are, and so how many walkers the later passes
-  // take, whose buckets are emptied for them.
-  CIRCULAR_LIST_CONSTEXPR void count_cells() noexcept {
-    std::size_t n = 0;
-    for (const std::size_t under : counts_[0]) {
-      // cppcheck-suppress useStlAlgorithm ; <numeric> for one sum is not
-      // worth what it costs every consumer to compile
-      n += under;
-    }
-    n_ = n;
-    walkers_ = n >= kFourWalkersFrom ? kWalkers : 1;
-    for (std::size_t w = 2; w < walkers_; ++w) {
-      sets_[w].clear();
-    }
-  }
-
   // One pass by digit d, unless every cell has the same one.
-  CIRCULAR_LIST_CONSTEXPR void pass(int d) noexcept {
-    const std::size_t(&counts)[kBuckets] = counts_[d];
+  CIRCULAR_LIST_CONSTEXPR void pass(std::size_t d) noexcept {
+    const Count(&counts)[kBuckets] = counts_[d];
     if (counts[digit(sentinel_->next->value, d)] == n_) {
       return;
     }
     deal(d);
-    const std::size_t from = d + 1 == kDigits ? kFirstSignBucket : 0;
+    const std::size_t from = d + 1 == kDigits ? kFirstTopBucket : 0;
     cut(counts, from, walkers_);
     concatenate(from, walkers_);
   }
@@ -589,8 +283,9 @@ class RadixSort {
 
   // Each walker deals its stretch into its own buckets by digit d: at run
   // time, where it can, by reading the digit's byte, one load whatever the
-  // digit, so that one body serves every pass.
-  CIRCULAR_LIST_NOINLINE CIRCULAR_LIST_CONSTEXPR void deal(int d) noexcept {
+  // digit.
+  CIRCULAR_LIST_NOINLINE CIRCULAR_LIST_CONSTEXPR void deal(
+      std::size_t d) noexcept {
     // The buckets by pointer, not the object by reference: GCC then folds
     // each walker's offset into its addresses.
     Buckets* const sets = sets_;
@@ -602,17 +297,17 @@ class RadixSort {
       });
     } else {
       walk([sets, d](std::size_t w, Cell* cell) {
-        return place(sets[w], cell, d);
+        return append(sets[w], cell, digit(cell->value, d));
       });
     }
   }
 
-  // Cuts the chain that concatenate() will make of the first `filled` sets of
-  // buckets (two after the first pass, which walks from both ends, else one
-  // a walker), from bucket `from` round, into `walkers_` stretches
-  // of about n / walkers_ cells each, at bucket boundaries. The first
-  // stretch begins where the chain does, which concatenate() sets.
-  CIRCULAR_LIST_CONSTEXPR void cut(const std::size_t (&counts)[kBuckets],
+  // Cuts the chain that concatenate() will make of the first `filled` sets
+  // of buckets (two after the first pass, which walks from both ends, else
+  // one a walker), from bucket `from` round, into `walkers_` stretches of
+  // about n / walkers_ cells each, at bucket boundaries. The first stretch
+  // begins where the chain does, which concatenate() sets.
+  CIRCULAR_LIST_CONSTEXPR void cut(const Count (&counts)[kBuckets],
                                    std::size_t from,
                                    std::size_t filled) noexcept {
     Stretch* const stretches = stretches_;
@@ -649,9 +344,9 @@ class RadixSort {
     }
   }
 
-  // Joins the first `filled` sets of buckets after the sentinel,
-  // digit by digit from bucket `from` round, walker after walker within a
-  // digit, ends the chain at the sentinel, and leaves the buckets empty.
+  // Joins the first `filled` sets of buckets after the sentinel, digit by
+  // digit from bucket `from` round, walker after walker within a digit,
+  // ends the chain at the sentinel, and leaves the buckets empty.
   CIRCULAR_LIST_CONSTEXPR void concatenate(std::size_t from,
                                            std::size_t filled) noexcept {
     Cell** hole = &sentinel_->next;
@@ -674,34 +369,326 @@ class RadixSort {
   // the sentinel.
   CIRCULAR_LIST_CONSTEXPR void link_prevs_in_walks() const noexcept {
     sentinel_->next->prev = sentinel_;
-    const auto link_prev = [](std::size_t /*w*/, Cell* cell) {
+    walk([](std::size_t /*w*/, Cell* cell) {
       Cell* const following = cell->next;
       following->prev = cell;
       return following;
-    };
-    walk(link_prev);
+    });
   }
 
-  static CIRCULAR_LIST_CONSTEXPR bool constant_evaluated() noexcept {
-#if defined(__cpp_lib_is_constant_evaluated)
-    return std::is_constant_evaluated();
-#else
-    return false;
-#endif
-  }
+  // The later digits through the array. A key is the value as unsigned,
+  // its sign bit flipped in a signed type, so that unsigned order is the
+  // values' order; a place is the cell's distance from the first cell in
+  // units of its alignment, within 2^31 of them either way (16 GB of cells
+  // of 8-byte alignment).
+  class ArrayPasses {
+   public:
+    // Sorts the ring the first pass stopped in, where it holds
+    // buffered_from cells or more, through an array from memory; says
+    // whether it did. Where it did not, the ring is as the first pass left
+    // it.
+    template <typename Memory>
+    static bool sort(const RadixSort& radix, Memory& memory,
+                     std::size_t buffered_from) noexcept {
+      ArrayPasses array(radix);
+      array.count_rest();
+      if (array.n_ < buffered_from || array.n_ > kMostCounted) {
+        return false;
+      }
+      const std::size_t words = array.words();
+      Word* const block = memory.template allocate_words<Word>(words);
+      if (block == nullptr) {
+        return false;
+      }
+      array.carve(block);
+      const bool near = array.gather();
+      if (near) {
+        array.relink(array.sort_places());
+      }
+      memory.deallocate_words(block, words);
+      return near;
+    }
+
+   private:
+    using Wide = std::conditional_t<(sizeof(Value) <= 4), std::uint32_t,
+                                    std::uint64_t>;
+    // What is left of a key after the first 16-bit digit.
+    using Rest = std::conditional_t<(sizeof(Value) <= 4), std::uint16_t,
+                                    std::uint64_t>;
+    using Place = std::uint32_t;
+    using Word = Wide;  // what the array is allocated as
+    static constexpr std::size_t kPasses =
+        sizeof(Value) <= 2 ? 1 : sizeof(Value) / 2;
+    static constexpr std::size_t kDigitValues = std::size_t{1} << 16;
+    static constexpr Wide kSignBit =
+        std::is_signed_v<Value> ? Wide{1} << (8 * sizeof(Value) - 1) : 0;
+    static constexpr std::uintptr_t kAlign = alignof(Cell);
+    static_assert((kAlign & (kAlign - 1)) == 0, "a power of two");
+    // Whether a pointer has bits to spare beyond 32 places of kAlign units.
+    static constexpr bool kWidePointers =
+        sizeof(std::uintptr_t) * 8 > 32 + (kAlign > 1) + (kAlign > 2) +
+                                         (kAlign > 4) + (kAlign > 8) +
+                                         (kAlign > 16) + (kAlign > 32);
+    static constexpr std::size_t kCellBytes =
+        sizeof(Wide) + 2 * sizeof(Place) + (kPasses > 1 ? sizeof(Rest) : 0);
+
+    explicit ArrayPasses(const RadixSort& radix) noexcept
+        : radix_(radix),
+          base_(reinterpret_cast<std::uintptr_t>(radix.sentinel_->next) -
+                (kWidePointers ? (std::uintptr_t{1} << 31) * kAlign : 0)),
+          dealt_(radix.n_ / 2) {}
+
+    // Counts the cells the first pass has not dealt, from front_ to back_,
+    // by walking in from both ends until the walkers meet, and notes the
+    // last cell the walker from the front reached.
+    void count_rest() noexcept {
+      const Cell* front = radix_.front_;
+      const Cell* const back_start = radix_.back_;
+      const Cell* back = back_start;
+      std::size_t steps = 0;
+      for (;; ++steps) {
+        if (front == back || front->next == back) {
+          break;
+        }
+        front = front->next;
+        back = back->prev;
+      }
+      front_count_ = steps + 1;
+      n_ = 2 * dealt_ + 2 * steps + (front == back ? 1 : 2);
+      middle_ = front;
+    }
+
+    // The array's size in words, and its parts, widest first, so that none
+    // needs padding.
+    [[nodiscard]] std::size_t words() const noexcept {
+      const std::size_t bytes =
+          n_ * kCellBytes + kPasses * kDigitValues * sizeof(Count);
+      return (bytes + sizeof(Word) - 1) / sizeof(Word);
+    }
+    void carve(Word* block) noexcept {
+      keys_ = block;
+      Word* after_keys = block + n_;
+      if constexpr (kPasses > 1 && sizeof(Rest) == sizeof(Wide)) {
+        rests_ = after_keys;
+        after_keys += n_;
+      }
+      places_ = reinterpret_cast<Place*>(after_keys);
+      moved_ = places_ + n_;
+      counts_ = moved_ + n_;
+      if constexpr (kPasses > 1 && sizeof(Rest) < sizeof(Place)) {
+        rests_ = reinterpret_cast<Rest*>(counts_ + kPasses * kDigitValues);
+      }
+    }
+
+    [[nodiscard]] Cell* cell_at(Place place) const noexcept {
+      // The inverse of the place gather() takes, on the address of a cell.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr)
+      return reinterpret_cast<Cell*>(
+          base_ + static_cast<std::uintptr_t>(place) * kAlign);
+    }
+
+    // Copies every cell's key and place to index i of the arrays, i its
+    // place in the ring, and counts the keys' digits; says whether every
+    // cell lies near enough. The cells dealt: two walkers back, from the
+    // last of each end. The cells between: four walkers, forward from the
+    // first and from the one after their middle, back from their middle and
+    // from their last.
+    bool gather() noexcept {
+      Count* const counts = counts_;
+      for (std::size_t v = 0; v < kPasses * kDigitValues; ++v) {
+        counts[v] = 0;
+      }
+      Wide* const keys = keys_;
+      Place* const places = places_;
+      const std::uintptr_t base = base_;
+      std::uintptr_t offsets = 0;  // every cell's offset, or-ed together
+      const auto put = [=, &offsets](const Cell* cell, std::size_t i) {
+        const Wide key =
+            static_cast<Wide>(static_cast<Key>(cell->value)) ^ kSignBit;
+        const std::uintptr_t offset =
+            reinterpret_cast<std::uintptr_t>(cell) - base;
+        offsets |= offset;
+        keys[i] = key;
+        places[i] = static_cast<Place>(offset / kAlign);
+        for (std::size_t p = 0; p < kPasses; ++p) {
+          ++counts[p * kDigitValues + ((key >> (16 * p)) & 0xFFFFU)];
+        }
+      };
+      const std::size_t n = n_;
+      const std::size_t dealt = dealt_;
+      const Cell* cell = radix_.front_->prev;
+      for (std::size_t i = dealt; i != 0; cell = cell->prev) {
+        put(cell, --i);
+      }
+      cell = radix_.sentinel_->prev;
+      for (std::size_t i = n; i != n - dealt; cell = cell->prev) {
+        put(cell, --i);
+      }
+      // Walker a takes [0, a_end), b [a_end, front_count) backwards, c
+      // [front_count, c_end), d [c_end, back_count) backwards, from dealt
+      // on.
+      const std::size_t front_count = front_count_;
+      const std::size_t back_count = n - 2 * dealt - front_count;
+      const std::size_t a_end = dealt + front_count / 2;
+      const std::size_t c_end = dealt + front_count + back_count / 2;
+      const Cell* a = radix_.front_;
+      const Cell* b = middle_;
+      const Cell* c = middle_->next;
+      const Cell* d = radix_.back_;
+      std::size_t ia = dealt;
+      std::size_t ib = dealt + front_count;
+      std::size_t ic = ib;
+      std::size_t id = dealt + front_count + back_count;
+      // The shortest walker's share: a's or c's.
+      const std::size_t common =
+          front_count / 2 < back_count / 2 ? front_count / 2 : back_count / 2;
+      for (std::size_t step = 0; step < common; ++step) {
+        put(a, ia++);
+        a = a->next;
+        put(b, --ib);
+        b = b->prev;
+        put(c, ic++);
+        c = c->next;
+        put(d, --id);
+        d = d->prev;
+      }
+      for (; ia < a_end; ++ia, a = a->next) {
+        put(a, ia);
+      }
+      for (; ib > a_end; b = b->prev) {
+        put(b, --ib);
+      }
+      for (; ic < c_end; ++ic, c = c->next) {
+        put(c, ic);
+      }
+      for (; id > c_end; d = d->prev) {
+        put(d, --id);
+      }
+      if constexpr (kWidePointers) {
+        return (offsets >> 31 >> 1) / kAlign == 0;
+      } else {
+        return true;
+      }
+    }
+
+    // Sorts the places by the keys, a 16-bit digit a pass, lowest first;
+    // returns the sorted places.
+    const Place* sort_places() noexcept {
+      const std::size_t n = n_;
+      Count* const first_starts = start_at(0);
+      Place* const moved = moved_;
+      const Wide* const keys = keys_;
+      const Place* const places = places_;
+      if constexpr (kPasses == 1) {
+        for_each_index(n, [=](std::size_t i) {
+          moved[first_starts[keys[i]]++] = places[i];
+        });
+        return moved;
+      } else {
+        Rest* const rests = rests_;
+        for_each_index(n, [=](std::size_t i) {
+          const Wide key = keys[i];
+          const Count to = first_starts[key & 0xFFFFU]++;
+          moved[to] = places[i];
+          rests[to] = static_cast<Rest>(key >> 16);
+        });
+        // The later passes go between moved and places, and a 64-bit key's
+        // rest between rests and the keys, which are not read again.
+        Place* from = moved;
+        Place* to = places_;
+        Rest* rest_from = rests;
+        Rest* rest_to = reinterpret_cast<Rest*>(keys_);
+        for (std::size_t p = 1; p < kPasses; ++p) {
+          Count* const starts = start_at(p);
+          if (p + 1 == kPasses) {
+            for_each_index(n, [=](std::size_t i) {
+              to[starts[rest_from[i] & 0xFFFFU]++] = from[i];
+            });
+          } else {
+            for_each_index(n, [=](std::size_t i) {
+              const Rest rest = rest_from[i];
+              const Count at = starts[rest & 0xFFFFU]++;
+              to[at] = from[i];
+              rest_to[at] = static_cast<Rest>(rest >> 16);
+            });
+            Rest* const rest_was = rest_from;
+            rest_from = rest_to;
+            rest_to = rest_was;
+          }
+          Place* const place_was = from;
+          from = to;
+          to = place_was;
+        }
+        return from;
+      }
+    }
+
+    // Calls f(i) for every i below n, in order, four to a loop.
+    template <typename F>
+    CIRCULAR_LIST_ALWAYS_INLINE static void for_each_index(std::size_t n,
+                                                           F f) noexcept {
+      std::size_t i = 0;
+      for (; i + 4 <= n; i += 4) {
+        f(i);
+        f(i + 1);
+        f(i + 2);
+        f(i + 3);
+      }
+      for (; i < n; ++i) {
+        f(i);
+      }
+    }
+
+    // Turns the counts of pass p into the index each digit's first key
+    // goes to, and returns them.
+    Count* start_at(std::size_t p) noexcept {
+      Count* const counts = counts_ + p * kDigitValues;
+      Count start = 0;
+      for (std::size_t v = 0; v < kDigitValues; ++v) {
+        const Count count = counts[v];
+        counts[v] = start;
+        start += count;
+      }
+      return counts;
+    }
+
+    // Links the cells at the sorted places into the ring in that order.
+    void relink(const Place* sorted) const noexcept {
+      Cell* const sentinel = radix_.sentinel_;
+      Cell* before = sentinel;
+      for_each_index(n_, [&before, sorted, this](std::size_t i) {
+        Cell* const cell = cell_at(sorted[i]);
+        before->next = cell;
+        cell->prev = before;
+        before = cell;
+      });
+      before->next = sentinel;
+      sentinel->prev = before;
+    }
+
+    const RadixSort& radix_;
+    std::uintptr_t base_;
+    std::size_t dealt_;  // the cells the first pass dealt from each end
+    std::size_t n_ = 0;
+    std::size_t front_count_ = 0;  // the cells not dealt up to the middle
+    const Cell* middle_ = nullptr;
+    Wide* keys_ = nullptr;
+    Place* places_ = nullptr;
+    Place* moved_ = nullptr;
+    Rest* rests_ = nullptr;
+    Count* counts_ = nullptr;
+  };
 
   Cell* sentinel_;
   Cell* front_ = nullptr;  // the first cell the first pass has not taken
   Cell* back_ = nullptr;   // and the last
-  std::size_t n_ = 0;
+  std::size_t n_ = 0;      // the cells the first pass has taken
   std::size_t walkers_ = 1;
-  std::size_t counts_[kDigits][kBuckets] = {};
+  Count counts_[kDigits][kBuckets] = {};
   Buckets sets_[kWalkers];
   Stretch stretches_[kWalkers] = {};
 };
 
 }  // namespace circular_list::detail
-
-#undef CIRCULAR_LIST_INLINE_LAMBDA
 
 #endif  // CIRCULAR_LIST_RADIX_SORT_HPP_

@@ -1,24 +1,38 @@
 // SPDX-License-Identifier: MIT
-#ifndef CIRCULAR_LIST_VALUE_SORT_HPP_
-#define CIRCULAR_LIST_VALUE_SORT_HPP_
+#ifndef CIRCULAR_LIST_SORT_HPP_
+#define CIRCULAR_LIST_SORT_HPP_
 
-// List::sort(): a stable sort of the cells of a ring by their values that
-// chooses its way by what it finds in the ring: the merge sort for a short
-// one, a walk for one in order or nearly so, the radix sort for the rest. A
-// cell is anything with a `value` and the pointers `next` and `prev`.
+// sort(): the one entrance to every way a list is sorted without an order
+// of the caller's. Values of an integer type are sorted by their digits,
+// after a walk that finds what is in order already; any other values by
+// the merge sort, by <. Every way is stable and relinks cells, copying no
+// value. A cell is anything with a `value` and the pointers `next` and
+// `prev`.
 
-#include <cstddef>  // std::size_t
+#include <cstddef>      // std::size_t
+#include <type_traits>  // std::is_integral_v, std::is_same_v
 
-#include "chain.hpp"       // Chain
 #include "config.hpp"      // CIRCULAR_LIST_CONSTEXPR
-#include "merge_sort.hpp"  // merge_sort, merge_runs, Less
+#include "links.hpp"       // Chain, link_prevs
+#include "merge_sort.hpp"  // merge_sort, merge_runs, Less, kNothrowLess
 #include "radix_sort.hpp"  // RadixSort
-#include "ring.hpp"        // link_prevs
 
 namespace circular_list::detail {
 
-// One walk from the front splits the ring into a run in order, the kept
-// cells, a side chain of the cells that broke it, and the rest, not walked:
+// Whether sort() sorts values of T by their digits: the integer types of
+// 8 to 64 bits, signed or not, but bool.
+template <typename T>
+inline constexpr bool kSortsByDigits =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= 8;
+
+// Whether sort() of values of T cannot throw.
+template <typename T>
+inline constexpr bool kSortCannotThrow = kSortsByDigits<T> || kNothrowLess<T>;
+
+// The sort of integers, and every threshold it goes by. Below kRadixFrom
+// cells it is the merge sort. From there one walk from the front splits
+// the ring into a run in order, the kept cells, a side chain of the cells
+// that broke it, and the rest, not walked:
 //
 // - Cells that are not ascending from the first one on are taken in
 //   reverse, each run of equal values in its own order, which sorts them
@@ -32,20 +46,31 @@ namespace circular_list::detail {
 // A kept cell equal to a side cell came before it, as did every walked
 // cell before the rest: kept ++ side ++ rest holds equal values in the
 // order the ring held them, and sorting it stably sorts the ring stably.
-// Where the kept run is a quarter of the ring or more, only side ++ rest
-// is sorted (by this same walk once more, or the merge sort where short),
-// and merged into the kept run, kept cells first among equals; else the
-// radix sort sorts it all.
+// Where the kept run is a kKeptShare-th of the ring or more, only side ++
+// rest is sorted (the same way once more, in a ring of its own), and merged
+// into the kept run, kept cells first among equals. Else the radix sort
+// sorts it all (radix_sort.hpp): by relinking cells digit by digit, with
+// several walkers at once from kFourWalkersFrom cells on; or, once its
+// first pass has dealt kAsksForArrayAfter cells without meeting itself and
+// found kBufferedFrom cells or more, through a temporary array, where one
+// can be had.
 template <typename Cell>
-class AdaptiveSort {
+class DigitSort {
  public:
-  static constexpr std::size_t kMinCells = RadixSort<Cell>::kMinCells;
+  static constexpr std::size_t kRadixFrom = 512;
+  static constexpr std::size_t kSideCellsFree = 4;
+  static constexpr std::size_t kWalkedPerSideCell = 16;
+  static constexpr std::size_t kKeptShare = 4;
+  static constexpr std::size_t kFourWalkersFrom = 8192;
+  static constexpr std::size_t kAsksForArrayAfter = std::size_t{1} << 16;
+  static constexpr std::size_t kBufferedFrom = std::size_t{1} << 18;
 
-  // Sorts the ring of `sentinel`: the merge sort below kMinCells cells,
-  // n - 1 comparisons on a ring in order; from there linear in n.
-  static CIRCULAR_LIST_CONSTEXPR void sort(Cell* sentinel) noexcept {
+  // Sorts the ring of `sentinel`; memory gives the temporary array.
+  template <typename Memory>
+  static CIRCULAR_LIST_CONSTEXPR void sort(Cell* sentinel,
+                                           Memory& memory) noexcept {
     const Cell* cell = sentinel->next;
-    for (std::size_t n = 0; n < kMinCells; n += 2) {
+    for (std::size_t n = 0; n < kRadixFrom; n += 2) {
       if (cell == sentinel || cell->next == sentinel) {
         if (sentinel->next != sentinel && sentinel->next->next != sentinel) {
           Less less;
@@ -55,29 +80,27 @@ class AdaptiveSort {
       }
       cell = cell->next->next;
     }
-    AdaptiveSort(sentinel, true).run();
+    DigitSort(sentinel, true).run(memory);
   }
 
  private:
-  static constexpr std::size_t kSideCellsFree = 4;
-  static constexpr std::size_t kWalkedPerSideCell = 16;
-
-  // A ring of kMinCells cells or more; may_merge says whether the kept run
-  // may be merged with the rest sorted apart, or the radix sort must take
-  // everything.
-  CIRCULAR_LIST_CONSTEXPR AdaptiveSort(Cell* sentinel, bool may_merge) noexcept
+  // A ring of kRadixFrom cells or more; may_merge says whether the kept
+  // run may be merged with the rest sorted apart, or the radix sort must
+  // take everything.
+  CIRCULAR_LIST_CONSTEXPR DigitSort(Cell* sentinel, bool may_merge) noexcept
       : sentinel_(sentinel), may_merge_(may_merge) {}
 
-  CIRCULAR_LIST_CONSTEXPR void run() noexcept {
+  template <typename Memory>
+  CIRCULAR_LIST_CONSTEXPR void run(Memory& memory) noexcept {
     take_descending();
     keep_ascending();
     if (rest_ == sentinel_ && side_.first == nullptr) {
       return;  // in order now, and the ring whole
     }
     if (may_merge_ && (rest_ == sentinel_ || rest_is_short())) {
-      merge_with_rest();
+      merge_with_rest(memory);
     } else {
-      radix_sort_all();
+      radix_sort_all(memory);
     }
   }
 
@@ -148,15 +171,15 @@ class AdaptiveSort {
     side_count_ = aside;
   }
 
-  // Whether the cells not walked number no more than three times the kept
-  // ones, which then make a quarter of the ring or more; counts them if so.
-  // The walk is cut short there, and made at all only for a kept run that
-  // could make a quarter of kMinCells.
+  // Whether the kept cells make a kKeptShare-th of the ring or more;
+  // counts the cells not walked if so. The count stops once it is past
+  // what that allows, and is made at all only for a kept run that could
+  // make that share of kRadixFrom cells.
   CIRCULAR_LIST_CONSTEXPR bool rest_is_short() noexcept {
-    if (4 * kept_count_ < kMinCells) {
+    if (kKeptShare * kept_count_ < kRadixFrom) {
       return false;
     }
-    const std::size_t most = 3 * kept_count_;
+    const std::size_t most = (kKeptShare - 1) * kept_count_;
     std::size_t count = 0;
     for (const Cell* cell = rest_; cell != sentinel_; cell = cell->next) {
       if (++count > most) {
@@ -168,19 +191,22 @@ class AdaptiveSort {
   }
 
   // Relinks the ring as kept ++ side ++ rest and radix sorts it.
-  CIRCULAR_LIST_CONSTEXPR void radix_sort_all() noexcept {
+  template <typename Memory>
+  CIRCULAR_LIST_CONSTEXPR void radix_sort_all(Memory& memory) noexcept {
     if (side_.first != nullptr) {
       kept_.last->next = side_.first;
       side_.last->next = rest_;
     }
     link_prevs(sentinel_, kept_.first, rest_);
-    RadixSort<Cell>::sort(sentinel_);
+    RadixSort<Cell>::sort(sentinel_, memory, kFourWalkersFrom,
+                          kAsksForArrayAfter, kBufferedFrom);
   }
 
   // Sorts side ++ rest in a ring of its own, around a sentinel on the
   // stack, and merges it into the kept run.
-  CIRCULAR_LIST_CONSTEXPR void merge_with_rest() noexcept {
-    Cell aside{};
+  template <typename Memory>
+  CIRCULAR_LIST_CONSTEXPR void merge_with_rest(Memory& memory) noexcept {
+    Cell aside;
     const bool walked_all = rest_ == sentinel_;
     Cell* const after_side = walked_all ? &aside : rest_;
     Cell* const last = walked_all ? side_.last : sentinel_->prev;
@@ -189,17 +215,16 @@ class AdaptiveSort {
     aside.next = side_.first;
     aside.prev = last;
     link_prevs(&aside, side_.first, after_side);
-    if (side_count_ + rest_count_ < kMinCells) {
-      Less less;
+    Less less;
+    if (side_count_ + rest_count_ < kRadixFrom) {
       if (aside.next->next != &aside) {
         merge_sort(&aside, less);
       }
     } else {
-      AdaptiveSort(&aside, false).run();
+      DigitSort(&aside, false).run(memory);
     }
     Chain<Cell> sorted{aside.next, aside.prev};
     Chain<Cell> kept = kept_;
-    Less less;
     merge_runs<true>(kept, sorted, less, sentinel_);
   }
 
@@ -213,6 +238,20 @@ class AdaptiveSort {
   std::size_t rest_count_ = 0;
 };
 
+// Sorts the ring of `sentinel` stably: by digits where its values are
+// integers, else by the merge sort by <. memory gives the temporary array
+// of a long radix sort.
+template <typename Cell, typename Memory>
+CIRCULAR_LIST_CONSTEXPR void sort(Cell* sentinel, Memory& memory) noexcept(
+    kSortCannotThrow<typename Cell::value_type>) {
+  if constexpr (kSortsByDigits<typename Cell::value_type>) {
+    DigitSort<Cell>::sort(sentinel, memory);
+  } else if (sentinel->next->next != sentinel) {
+    Less less;
+    merge_sort(sentinel, less);
+  }
+}
+
 }  // namespace circular_list::detail
 
-#endif  // CIRCULAR_LIST_VALUE_SORT_HPP_
+#endif  // CIRCULAR_LIST_SORT_HPP_

@@ -4,8 +4,8 @@
 
 // Caller's code that throws on its k-th call: iterators over a source of
 // values (single-pass or forward), values whose conversion to std::int32_t
-// is a call, and functions; and what a container may hold once such a call
-// has thrown. Built with exceptions off, a fuse that goes off ends the
+// is a call, elements whose copies and comparisons are calls, and
+// functions; and what a container may hold once such a call has thrown. Built with exceptions off, a fuse that goes off ends the
 // program, so there no fuse is ever armed.
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 namespace throwing {
@@ -59,6 +60,70 @@ class Value {
  private:
   std::int32_t value_;
   Fuse* fuse_;
+};
+
+// An element whose copies, by construction or assignment, are calls of the
+// caller's code, as are its comparisons: each ticks the fuse of its kind
+// that is lit, if one is, so that the k-th copy or comparison made from
+// the moment it is lit throws. Moves never throw. Its key is what it
+// compares by, and what a list of it prints.
+class Element {
+ public:
+  // The fuses the copies and the comparisons tick while they are set;
+  // null, none.
+  static inline Fuse* copies = nullptr;
+  static inline Fuse* comparisons = nullptr;
+
+  // Implicit, so that a list of it reads like a list of ints.
+  Element(std::int32_t key = 0) noexcept : key_(key) {}  // NOLINT
+  Element(const Element& other) : key_(other.key_) { tick(copies); }
+  Element(Element&& other) noexcept = default;
+  Element& operator=(const Element& other) {
+    tick(copies);
+    key_ = other.key_;
+    return *this;
+  }
+  Element& operator=(Element&& other) noexcept = default;
+  ~Element() = default;
+
+  [[nodiscard]] std::int32_t key() const noexcept { return key_; }
+
+  friend bool operator==(const Element& a, const Element& b) {
+    tick(comparisons);
+    return a.key_ == b.key_;
+  }
+  friend bool operator!=(const Element& a, const Element& b) {
+    return !(a == b);
+  }
+  friend bool operator<(const Element& a, const Element& b) {
+    tick(comparisons);
+    return a.key_ < b.key_;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const Element& e) {
+    return out << e.key_;
+  }
+
+ private:
+  static void tick(Fuse* fuse) {
+    if (fuse != nullptr) {
+      fuse->tick();
+    }
+  }
+
+  std::int32_t key_;
+};
+
+// Lights `fuse` for `kind` (Element::copies or Element::comparisons) for
+// as long as it lives.
+class Lit {
+ public:
+  Lit(Fuse*& kind, Fuse& fuse) noexcept : kind_(kind) { kind_ = &fuse; }
+  Lit(const Lit&) = delete;
+  Lit& operator=(const Lit&) = delete;
+  ~Lit() { kind_ = nullptr; }
+
+ private:
+  Fuse*& kind_;
 };
 
 // Walks a vector of values, handing out each as a Value; `*`, `++`, `==`

@@ -12,9 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>  // SIGABRT
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "counting_allocator.hpp"
 #include "list_probe.hpp"
 #include <circular_list/list.hpp>
 
@@ -33,6 +38,7 @@ static_assert(CIRCULAR_LIST_HARDENED == CHECKS_EXPECTED,
 
 namespace {
 
+using circular_list::BasicList;
 using circular_list::List;
 using circular_list::ListProbe;
 
@@ -65,47 +71,149 @@ TEST(ListHardeningTest, ACheckEvaluatesItsConditionOnlyWhereChecksAreOn) {
   EXPECT_EXIT(statement, testing::KilledBySignal(SIGABRT), \
               "^circular_list: precondition failed: " what "\n")
 
+// The checks hold for a list of any element type: of 32-bit integers, of
+// strings (whose sentinel holds no value at all) and over an allocator of
+// its own. Value(i) is a value of the type, told apart by i.
+template <typename L>
+class ListHardeningDeathTest : public testing::Test {
+ protected:
+  using T = typename L::value_type;
+  static T Value(std::int32_t i) {
+    if constexpr (std::is_same_v<T, std::string>) {
+      return std::string(40, static_cast<char>('a' + i));
+    } else {
+      return i;
+    }
+  }
+  // A list of the values of `keys`.
+  static L Make(std::initializer_list<std::int32_t> keys) {
+    L list = Empty();
+    for (const std::int32_t key : keys) {
+      list.push_back(Value(key));
+    }
+    return list;
+  }
+  static L Empty() {
+    if constexpr (std::is_default_constructible_v<typename L::allocator_type>) {
+      return L();
+    } else {
+      return L(typename L::allocator_type(ledger_));
+    }
+  }
+
+  static inline counting::Ledger ledger_;
+};
+using ElementTypes =
+    testing::Types<List, BasicList<std::string>,
+                   BasicList<std::int32_t, counting::Allocator<std::int32_t>>>;
+TYPED_TEST_SUITE(ListHardeningDeathTest, ElementTypes);
+
 // A list may be empty with a ring (new, or emptied) or without one (moved
 // from).
-TEST(ListHardeningDeathTest, FrontAndBackOfAnEmptyListStopTheProgram) {
+TYPED_TEST(ListHardeningDeathTest, FrontAndBackOfAnEmptyListStopTheProgram) {
   if (!kChecks) {
     GTEST_SKIP() << "checks are off";
   }
-  List fresh;
-  List emptied{5};
+  using L = TypeParam;
+  L fresh = TestFixture::Empty();
+  L emptied = TestFixture::Make({5});
   emptied.pop_back();
-  List moved{6};
-  const List taken(std::move(moved));
+  L moved = TestFixture::Make({6});
+  const L taken(std::move(moved));
   // NOLINTNEXTLINE(bugprone-use-after-move): a moved-from list is empty.
-  for (List* list : {&fresh, &emptied, &moved}) {
-    const List& view = *list;
+  for (L* list : {&fresh, &emptied, &moved}) {
+    const L& view = *list;
     EXPECT_STOPS((void)list->front(), "front\\(\\) of an empty List");
     EXPECT_STOPS((void)view.front(), "front\\(\\) of an empty List");
     EXPECT_STOPS((void)list->back(), "back\\(\\) of an empty List");
     EXPECT_STOPS((void)view.back(), "back\\(\\) of an empty List");
   }
-  EXPECT_EQ(ListProbe::ring_error(taken, {6}), "");
+  EXPECT_EQ(ListProbe::ring_error(taken, {TestFixture::Value(6)}), "");
 }
 
-TEST(ListHardeningDeathTest, PositionsAndSplicesAreCheckedWhereChecksAreOn) {
+TYPED_TEST(ListHardeningDeathTest,
+           PositionsAndSplicesAreCheckedWhereChecksAreOn) {
   if (!kChecks) {
     GTEST_SKIP() << "checks are off";
   }
-  List list{1, 2};
-  List other{3};
+  using L = TypeParam;
+  using Iterator = typename L::const_iterator;
+  L list = TestFixture::Make({1, 2});
+  L other = TestFixture::Make({3});
+  const auto value = TestFixture::Value(3);
   EXPECT_STOPS(list.erase(list.end()), "erase\\(end\\(\\)\\) of a List");
-  EXPECT_STOPS(list.erase(List::const_iterator()),
-               "erase\\(end\\(\\)\\) of a List");
+  EXPECT_STOPS(list.erase(Iterator()), "erase\\(end\\(\\)\\) of a List");
   EXPECT_STOPS(list.splice(list.begin(), list),
                "splice\\(\\) of a List into itself");
-  EXPECT_STOPS(list.insert(List::const_iterator(), 3),
+  EXPECT_STOPS(list.insert(Iterator(), value),
                "an iterator that belongs to no List");
-  EXPECT_STOPS(list.emplace(List::const_iterator(), 3),
+  EXPECT_STOPS(list.emplace(Iterator(), value),
                "an iterator that belongs to no List");
-  EXPECT_STOPS(list.splice(List::const_iterator(), other),
+  EXPECT_STOPS(list.splice(Iterator(), other),
                "an iterator that belongs to no List");
-  EXPECT_EQ(ListProbe::ring_error(list, {1, 2}), "");
-  EXPECT_EQ(ListProbe::ring_error(other, {3}), "");
+  EXPECT_EQ(ListProbe::ring_error(
+                list, {TestFixture::Value(1), TestFixture::Value(2)}),
+            "");
+  EXPECT_EQ(ListProbe::ring_error(other, {value}), "");
+}
+
+// Lists whose allocators are unequal cannot give each other cells: splice()
+// and merge() between them, and swap() where the allocators do not
+// propagate on it, are checked; where they are equal, or propagate, all
+// goes through.
+TEST(ListHardeningAllocatorDeathTest,
+     UnequalAllocatorsAreCheckedWhereChecksAreOn) {
+  if (!kChecks) {
+    GTEST_SKIP() << "checks are off";
+  }
+  using A = counting::Allocator<std::int32_t>;
+  using L = BasicList<std::int32_t, A>;
+  counting::Ledger mine;
+  counting::Ledger theirs;
+  {
+    L list({1, 3}, A(mine));
+    L other({2, 4}, A(theirs));
+    const struct {
+      const char* name;
+      void (*apply)(L& list, L& other);
+    } kSplices[] = {
+        {"splice a list", [](L& l, L& o) { l.splice(l.end(), o); }},
+        {"splice a list rvalue",
+         [](L& l, L& o) { l.splice(l.end(), std::move(o)); }},
+        {"splice an element",
+         [](L& l, L& o) { l.splice(l.end(), o, o.begin()); }},
+        {"splice a range",
+         [](L& l, L& o) { l.splice(l.end(), o, o.begin(), o.end()); }},
+        {"merge", [](L& l, L& o) { l.merge(o); }},
+        {"merge by an order", [](L& l, L& o) { l.merge(o, std::less<>()); }},
+    };
+    for (const auto& row : kSplices) {
+      SCOPED_TRACE(row.name);
+      EXPECT_STOPS(
+          row.apply(list, other),
+          "splice\\(\\) or merge\\(\\) of Lists of unequal allocators");
+    }
+    EXPECT_STOPS(list.swap(other), "swap\\(\\) of Lists of unequal allocators");
+    EXPECT_STOPS(swap(list, other),
+                 "swap\\(\\) of Lists of unequal allocators");
+    EXPECT_EQ(ListProbe::ring_error(list, {1, 3}), "");
+    EXPECT_EQ(ListProbe::ring_error(other, {2, 4}), "");
+
+    L same({2, 4}, A(mine));
+    list.merge(same);
+    list.splice(list.begin(), same);
+    list.swap(same);
+    EXPECT_EQ(ListProbe::ring_error(same, {1, 2, 3, 4}), "");
+
+    using Swapping = counting::Allocator<std::int32_t, false, false, true>;
+    BasicList<std::int32_t, Swapping> swapping({5}, Swapping(mine));
+    BasicList<std::int32_t, Swapping> swapped({6}, Swapping(theirs));
+    swapping.swap(swapped);
+    EXPECT_EQ(swapping.get_allocator().ledger(), &theirs);
+    EXPECT_EQ(ListProbe::ring_error(swapping, {6}), "");
+  }
+  EXPECT_TRUE(mine.balanced());
+  EXPECT_TRUE(theirs.balanced());
 }
 
 // Where checks are off, front() and back() of an empty list with a ring

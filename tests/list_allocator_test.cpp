@@ -271,6 +271,7 @@ TEST(ListAllocatorTest, MovesBetweenUnequalAllocatorsMoveEachElement) {
     L built(std::move(source), A(mine));
     EXPECT_EQ(pointees_of(built), pointees);
     EXPECT_EQ(OwnedBy(built, mine), "");
+    // NOLINTNEXTLINE(bugprone-use-after-move): what the move left is seen
     EXPECT_EQ(ListProbe::cells(source), source_cells);
     EXPECT_EQ(pointees_of(source), std::vector<const int*>(3, nullptr));
 
@@ -282,6 +283,7 @@ TEST(ListAllocatorTest, MovesBetweenUnequalAllocatorsMoveEachElement) {
     EXPECT_EQ(pointees_of(assigned), pointees);
     EXPECT_EQ(OwnedBy(assigned, theirs), "");
     EXPECT_EQ(ListProbe::cells(assigned).front(), kept_cell);
+    // NOLINTNEXTLINE(bugprone-use-after-move): what the move left is seen
     EXPECT_EQ(ListProbe::cells(built), built_cells);
     EXPECT_EQ(pointees_of(built), std::vector<const int*>(3, nullptr));
   }
@@ -336,6 +338,17 @@ using Settings = testing::Types<
     Propagating<false, false, false>, Propagating<true, false, false>,
     Propagating<false, true, false>, Propagating<false, false, true>,
     Propagating<true, true, true>>;
+// In each, a move construction is noexcept, a move assignment exactly
+// where the allocator propagates on it, a move with an allocator given
+// never (the allocators may be unequal).
+template <typename... S>
+constexpr bool MovesAreNoexceptWhereTheAllocatorSaysSo(testing::Types<S...>*) {
+  return ((std::is_nothrow_move_constructible_v<typename S::List> &&
+           std::is_nothrow_move_assignable_v<typename S::List> == S::kOnMove &&
+           !kMoveWithAllocatorIsNoexcept<typename S::List>)&&...);
+}
+static_assert(
+    MovesAreNoexceptWhereTheAllocatorSaysSo(static_cast<Settings*>(nullptr)));
 struct SettingName {
   template <typename S>
   static std::string GetName(int /*index*/) {
@@ -360,13 +373,6 @@ class ListPropagationTest : public testing::Test {
   counting::Ledger others_;
 };
 TYPED_TEST_SUITE(ListPropagationTest, Settings, SettingName);
-
-TYPED_TEST(ListPropagationTest, MovesAreNoexceptWhereTheAllocatorSaysSo) {
-  using L = typename TypeParam::List;
-  static_assert(std::is_nothrow_move_constructible_v<L>);
-  static_assert(std::is_nothrow_move_assignable_v<L> == TypeParam::kOnMove);
-  static_assert(!kMoveWithAllocatorIsNoexcept<L>);
-}
 
 // Copy assignment, move assignment and swap take the other list's
 // allocator exactly where it propagates, and each list's cells are always
@@ -865,7 +871,7 @@ class OneFarBlock : public counting::Source {
 
   // Tries the address the system picks itself (on 64-bit Linux, terabytes
   // from the heap), then addresses 2^36 and 2^40 bytes on either side.
-  void* MapFarFrom(std::uintptr_t near) const {
+  [[nodiscard]] void* MapFarFrom(std::uintptr_t near) const {
     const std::uintptr_t hints[] = {
         0, near + (std::uintptr_t{1} << 36), near - (std::uintptr_t{1} << 36),
         near + (std::uintptr_t{1} << 40), near - (std::uintptr_t{1} << 40)};
@@ -881,7 +887,7 @@ class OneFarBlock : public counting::Source {
       if (page == MAP_FAILED) {
         continue;
       }
-      const std::uintptr_t got = reinterpret_cast<std::uintptr_t>(page);
+      const auto got = reinterpret_cast<std::uintptr_t>(page);
       if ((got > near ? got - near : near - got) > 2 * reach_) {
         return page;
       }
@@ -1060,6 +1066,7 @@ TEST_F(ListPmrTest, EveryBlockComesFromTheListsResource) {
     list = copy;
     list.splice(list.end(), List({5}, &resource_));
     EXPECT_EQ(resource_.allocations - resource_.deallocations, BlocksOf(list));
+    // NOLINTNEXTLINE(bugprone-use-after-move): moved from, it owns nothing
     EXPECT_EQ(other_resource_.allocations - other_resource_.deallocations,
               BlocksOf(copy) + BlocksOf(taken) + BlocksOf(moved));
     EXPECT_EQ(list.get_allocator().resource(), &resource_);

@@ -73,16 +73,27 @@ TEST(ListHardeningTest, ACheckEvaluatesItsConditionOnlyWhereChecksAreOn) {
 
 // The checks hold for a list of any element type: of 32-bit integers, of
 // strings (whose sentinel holds no value at all) and over an allocator of
-// its own. Value(i) is a value of the type, told apart by i.
+// its own. Each check below runs for a list of each (a template of its
+// own, not a typed test: libc++'s container annotations take GoogleTest's
+// registration of typed tests, built without AddressSanitizer, for an
+// overflow in the optimised builds).
 template <typename L>
-class ListHardeningDeathTest : public testing::Test {
- protected:
+struct Lists {
   using T = typename L::value_type;
+  // A value of T, told apart by i.
   static T Value(std::int32_t i) {
     if constexpr (std::is_same_v<T, std::string>) {
       return std::string(40, static_cast<char>('a' + i));
     } else {
       return i;
+    }
+  }
+  static L Empty() {
+    if constexpr (std::is_default_constructible_v<typename L::allocator_type>) {
+      return L();
+    } else {
+      static counting::Ledger ledger;
+      return L(typename L::allocator_type(ledger));
     }
   }
   // A list of the values of `keys`.
@@ -93,68 +104,72 @@ class ListHardeningDeathTest : public testing::Test {
     }
     return list;
   }
-  static L Empty() {
-    if constexpr (std::is_default_constructible_v<typename L::allocator_type>) {
-      return L();
-    } else {
-      return L(typename L::allocator_type(ledger_));
-    }
-  }
-
-  static inline counting::Ledger ledger_;
 };
-using ElementTypes =
-    testing::Types<List, BasicList<std::string>,
-                   BasicList<std::int32_t, counting::Allocator<std::int32_t>>>;
-TYPED_TEST_SUITE(ListHardeningDeathTest, ElementTypes);
+
+// Calls check with a null L* for each kind of list L, in turn.
+template <typename Check>
+void ForEachKindOfList(Check check) {
+  const auto one = [&check](auto* kind, const char* name) {
+    SCOPED_TRACE(name);
+    check(kind);
+  };
+  one(static_cast<List*>(nullptr), "List");
+  one(static_cast<BasicList<std::string>*>(nullptr), "BasicList<std::string>");
+  one(static_cast<BasicList<std::int32_t, counting::Allocator<std::int32_t>>*>(
+          nullptr),
+      "BasicList over a stateful allocator");
+}
 
 // A list may be empty with a ring (new, or emptied) or without one (moved
 // from).
-TYPED_TEST(ListHardeningDeathTest, FrontAndBackOfAnEmptyListStopTheProgram) {
+TEST(ListHardeningDeathTest, FrontAndBackOfAnEmptyListStopTheProgram) {
   if (!kChecks) {
     GTEST_SKIP() << "checks are off";
   }
-  using L = TypeParam;
-  L fresh = TestFixture::Empty();
-  L emptied = TestFixture::Make({5});
-  emptied.pop_back();
-  L moved = TestFixture::Make({6});
-  const L taken(std::move(moved));
-  // NOLINTNEXTLINE(bugprone-use-after-move): a moved-from list is empty.
-  for (L* list : {&fresh, &emptied, &moved}) {
-    const L& view = *list;
-    EXPECT_STOPS((void)list->front(), "front\\(\\) of an empty List");
-    EXPECT_STOPS((void)view.front(), "front\\(\\) of an empty List");
-    EXPECT_STOPS((void)list->back(), "back\\(\\) of an empty List");
-    EXPECT_STOPS((void)view.back(), "back\\(\\) of an empty List");
-  }
-  EXPECT_EQ(ListProbe::ring_error(taken, {TestFixture::Value(6)}), "");
+  ForEachKindOfList([](auto* kind) {
+    using L = std::remove_pointer_t<decltype(kind)>;
+    using Of = Lists<L>;
+    L fresh = Of::Empty();
+    L emptied = Of::Make({5});
+    emptied.pop_back();
+    L moved = Of::Make({6});
+    const L taken(std::move(moved));
+    // NOLINTNEXTLINE(bugprone-use-after-move): a moved-from list is empty.
+    for (L* list : {&fresh, &emptied, &moved}) {
+      const L& view = *list;
+      EXPECT_STOPS((void)list->front(), "front\\(\\) of an empty List");
+      EXPECT_STOPS((void)view.front(), "front\\(\\) of an empty List");
+      EXPECT_STOPS((void)list->back(), "back\\(\\) of an empty List");
+      EXPECT_STOPS((void)view.back(), "back\\(\\) of an empty List");
+    }
+    EXPECT_EQ(ListProbe::ring_error(taken, {Of::Value(6)}), "");
+  });
 }
 
-TYPED_TEST(ListHardeningDeathTest,
-           PositionsAndSplicesAreCheckedWhereChecksAreOn) {
+TEST(ListHardeningDeathTest, PositionsAndSplicesAreCheckedWhereChecksAreOn) {
   if (!kChecks) {
     GTEST_SKIP() << "checks are off";
   }
-  using L = TypeParam;
-  using Iterator = typename L::const_iterator;
-  L list = TestFixture::Make({1, 2});
-  L other = TestFixture::Make({3});
-  const auto value = TestFixture::Value(3);
-  EXPECT_STOPS(list.erase(list.end()), "erase\\(end\\(\\)\\) of a List");
-  EXPECT_STOPS(list.erase(Iterator()), "erase\\(end\\(\\)\\) of a List");
-  EXPECT_STOPS(list.splice(list.begin(), list),
-               "splice\\(\\) of a List into itself");
-  EXPECT_STOPS(list.insert(Iterator(), value),
-               "an iterator that belongs to no List");
-  EXPECT_STOPS(list.emplace(Iterator(), value),
-               "an iterator that belongs to no List");
-  EXPECT_STOPS(list.splice(Iterator(), other),
-               "an iterator that belongs to no List");
-  EXPECT_EQ(ListProbe::ring_error(
-                list, {TestFixture::Value(1), TestFixture::Value(2)}),
-            "");
-  EXPECT_EQ(ListProbe::ring_error(other, {value}), "");
+  ForEachKindOfList([](auto* kind) {
+    using L = std::remove_pointer_t<decltype(kind)>;
+    using Of = Lists<L>;
+    using Iterator = typename L::const_iterator;
+    L list = Of::Make({1, 2});
+    L other = Of::Make({3});
+    const auto value = Of::Value(3);
+    EXPECT_STOPS(list.erase(list.end()), "erase\\(end\\(\\)\\) of a List");
+    EXPECT_STOPS(list.erase(Iterator()), "erase\\(end\\(\\)\\) of a List");
+    EXPECT_STOPS(list.splice(list.begin(), list),
+                 "splice\\(\\) of a List into itself");
+    EXPECT_STOPS(list.insert(Iterator(), value),
+                 "an iterator that belongs to no List");
+    EXPECT_STOPS(list.emplace(Iterator(), value),
+                 "an iterator that belongs to no List");
+    EXPECT_STOPS(list.splice(Iterator(), other),
+                 "an iterator that belongs to no List");
+    EXPECT_EQ(ListProbe::ring_error(list, {Of::Value(1), Of::Value(2)}), "");
+    EXPECT_EQ(ListProbe::ring_error(other, {value}), "");
+  });
 }
 
 // Lists whose allocators are unequal cannot give each other cells: splice()

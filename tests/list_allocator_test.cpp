@@ -349,15 +349,6 @@ constexpr bool MovesAreNoexceptWhereTheAllocatorSaysSo(testing::Types<S...>*) {
 }
 static_assert(
     MovesAreNoexceptWhereTheAllocatorSaysSo(static_cast<Settings*>(nullptr)));
-struct SettingName {
-  template <typename S>
-  static std::string GetName(int /*index*/) {
-    std::string name = std::string(S::kOnCopy ? "Copy" : "") +
-                       (S::kOnMove ? "Move" : "") + (S::kOnSwap ? "Swap" : "");
-    return name.empty() ? "Nothing" : "On" + name;
-  }
-};
-
 // Two ledgers: the list's own, and another list's, whose allocators are
 // unequal to the list's. Every block must be back by the end, each to the
 // ledger it came from.
@@ -372,7 +363,7 @@ class ListPropagationTest : public testing::Test {
   counting::Ledger own_;
   counting::Ledger others_;
 };
-TYPED_TEST_SUITE(ListPropagationTest, Settings, SettingName);
+TYPED_TEST_SUITE(ListPropagationTest, Settings);
 
 // Copy assignment, move assignment and swap take the other list's
 // allocator exactly where it propagates, and each list's cells are always
@@ -872,11 +863,13 @@ class OneFarBlock : public counting::Source {
   // Tries the address the system picks itself (on 64-bit Linux, terabytes
   // from the heap), then addresses 2^36 and 2^40 bytes on either side.
   [[nodiscard]] void* MapFarFrom(std::uintptr_t near) const {
-    const std::uintptr_t hints[] = {
-        0, near + (std::uintptr_t{1} << 36), near - (std::uintptr_t{1} << 36),
-        near + (std::uintptr_t{1} << 40), near - (std::uintptr_t{1} << 40)};
-    for (const std::uintptr_t hint : hints) {
-      const std::uintptr_t at = hint & ~std::uintptr_t{kPage - 1};
+    const std::uint64_t from = near;
+    const std::uint64_t hints[] = {
+        0, from + (std::uint64_t{1} << 36), from - (std::uint64_t{1} << 36),
+        from + (std::uint64_t{1} << 40), from - (std::uint64_t{1} << 40)};
+    for (const std::uint64_t hint : hints) {
+      const std::uintptr_t at =
+          static_cast<std::uintptr_t>(hint) & ~std::uintptr_t{kPage - 1};
       int flags = MAP_PRIVATE | MAP_ANONYMOUS;
 #if defined(MAP_FIXED_NOREPLACE)
       flags |= at != 0 ? MAP_FIXED_NOREPLACE : 0;

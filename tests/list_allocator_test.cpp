@@ -62,6 +62,7 @@ struct Stateless {
   using value_type = T;
   Stateless() = default;
   template <typename U>
+  // cppcheck-suppress noExplicitConstructor
   // NOLINTNEXTLINE(google-explicit-constructor): as allocators convert
   Stateless(const Stateless<U>& /*other*/) noexcept {}
   T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
@@ -199,6 +200,7 @@ TEST(ListAllocatorTest, EveryConstructorMakesItsCellsWithTheAllocatorGiven) {
       EXPECT_EQ(OwnedBy(made, mine), "");
       EXPECT_EQ(mine.allocations, row.values.size() + 1);
       EXPECT_EQ(mine.constructions, row.values.size());
+      // cppcheck-suppress knownConditionTrueFalse ; unless make() allocates
       EXPECT_EQ(sources.allocations, source_allocations);
       EXPECT_EQ(ListProbe::ring_error(source, kSource), "");
       EXPECT_EQ(ListProbe::cells(source), source_cells);
@@ -262,15 +264,15 @@ TEST(ListAllocatorTest, MovesBetweenUnequalAllocatorsMoveEachElement) {
     const std::vector<const void*> source_cells = ListProbe::cells(source);
     const auto pointees_of = [](const L& list) {
       std::vector<const int*> found;
-      for (const Owner& owner : list) {
-        found.push_back(owner.get());
-      }
+      std::transform(list.begin(), list.end(), std::back_inserter(found),
+                     [](const Owner& owner) { return owner.get(); });
       return found;
     };
 
     L built(std::move(source), A(mine));
     EXPECT_EQ(pointees_of(built), pointees);
     EXPECT_EQ(OwnedBy(built, mine), "");
+    // cppcheck-suppress accessMoved
     // NOLINTNEXTLINE(bugprone-use-after-move): what the move left is seen
     EXPECT_EQ(ListProbe::cells(source), source_cells);
     EXPECT_EQ(pointees_of(source), std::vector<const int*>(3, nullptr));
@@ -283,6 +285,7 @@ TEST(ListAllocatorTest, MovesBetweenUnequalAllocatorsMoveEachElement) {
     EXPECT_EQ(pointees_of(assigned), pointees);
     EXPECT_EQ(OwnedBy(assigned, theirs), "");
     EXPECT_EQ(ListProbe::cells(assigned).front(), kept_cell);
+    // cppcheck-suppress accessMoved
     // NOLINTNEXTLINE(bugprone-use-after-move): what the move left is seen
     EXPECT_EQ(ListProbe::cells(built), built_cells);
     EXPECT_EQ(pointees_of(built), std::vector<const int*>(3, nullptr));
@@ -333,50 +336,60 @@ struct Propagating {
   static constexpr bool kOnSwap = kSwap;
   using Allocator = counting::Allocator<std::int32_t, kCopy, kMove, kSwap>;
   using List = BasicList<std::int32_t, Allocator>;
+  static std::string Name() {
+    const std::string on = std::string(kCopy ? " copy assignment" : "") +
+                           (kMove ? " move assignment" : "") +
+                           (kSwap ? " swap" : "");
+    return "propagating on" + (on.empty() ? " nothing" : on);
+  }
 };
-using Settings = testing::Types<
-    Propagating<false, false, false>, Propagating<true, false, false>,
-    Propagating<false, true, false>, Propagating<false, false, true>,
-    Propagating<true, true, true>>;
+template <typename... S>
+struct SettingList {};
+using Settings =
+    SettingList<Propagating<false, false, false>,
+                Propagating<true, false, false>,
+                Propagating<false, true, false>,
+                Propagating<false, false, true>, Propagating<true, true, true>>;
 // In each, a move construction is noexcept, a move assignment exactly
 // where the allocator propagates on it, a move with an allocator given
 // never (the allocators may be unequal).
 template <typename... S>
-constexpr bool MovesAreNoexceptWhereTheAllocatorSaysSo(testing::Types<S...>*) {
+constexpr bool MovesAreNoexceptWhereTheAllocatorSaysSo(SettingList<S...>*) {
   return ((std::is_nothrow_move_constructible_v<typename S::List> &&
            std::is_nothrow_move_assignable_v<typename S::List> == S::kOnMove &&
            !kMoveWithAllocatorIsNoexcept<typename S::List>)&&...);
 }
 static_assert(
     MovesAreNoexceptWhereTheAllocatorSaysSo(static_cast<Settings*>(nullptr)));
-// Two ledgers: the list's own, and another list's, whose allocators are
-// unequal to the list's. Every block must be back by the end, each to the
-// ledger it came from.
-template <typename S>
-class ListPropagationTest : public testing::Test {
- protected:
-  void TearDown() override {
-    EXPECT_TRUE(own_.balanced()) << own_.foreign << " foreign blocks";
-    EXPECT_TRUE(others_.balanced()) << others_.foreign << " foreign blocks";
-  }
-
-  counting::Ledger own_;
-  counting::Ledger others_;
-};
-TYPED_TEST_SUITE(ListPropagationTest, Settings);
+// Calls check with a null S* for each setting S, in turn, under a trace
+// that names it. (A typed test would do, but for cppcheck, which does not
+// know TYPED_TEST.)
+template <typename... S, typename Check>
+void ForEachSetting(SettingList<S...>* /*settings*/, Check check) {
+  const auto one = [&check](auto* setting) {
+    SCOPED_TRACE(std::remove_pointer_t<decltype(setting)>::Name());
+    check(setting);
+  };
+  (one(static_cast<S*>(nullptr)), ...);
+}
 
 // Copy assignment, move assignment and swap take the other list's
 // allocator exactly where it propagates, and each list's cells are always
 // its allocator's: a list that keeps its allocator keeps its cells and
 // makes only those it lacks; one that takes the other's gives its own
 // back first, or, for a copy, once the copy is whole.
-TYPED_TEST(ListPropagationTest, AssignmentsAndSwapFollowThePropagationTraits) {
-  using L = typename TypeParam::List;
-  using A = typename TypeParam::Allocator;
-  counting::Ledger& own = this->own_;
+// Two ledgers: the list's own, and another list's, whose allocators are
+// unequal to the list's. Every block must be back by the end, each to the
+// ledger it came from.
+template <typename S>
+void AssignmentsAndSwapFollowThePropagationTraits() {
+  using L = typename S::List;
+  using A = typename S::Allocator;
+  counting::Ledger own;
+  counting::Ledger unequal;
   for (const bool equal : {true, false}) {
     SCOPED_TRACE(equal ? "allocators equal" : "allocators unequal");
-    counting::Ledger& others = equal ? own : this->others_;
+    counting::Ledger& others = equal ? own : unequal;
     const auto start = [&](std::optional<L>& list, std::optional<L>& other) {
       list.emplace({1, 2, 3}, A(own));
       other.emplace({4, 5, 6, 7}, A(others));
@@ -388,7 +401,7 @@ TYPED_TEST(ListPropagationTest, AssignmentsAndSwapFollowThePropagationTraits) {
       start(list, other);
       const std::vector<const void*> cells = ListProbe::cells(*list);
       *list = *other;
-      const bool takes = !equal && TypeParam::kOnCopy;
+      const bool takes = !equal && S::kOnCopy;
       EXPECT_EQ(ListProbe::ring_error(*list, {4, 5, 6, 7}), "");
       EXPECT_EQ(OwnedBy(*list, takes ? others : own), "");
       EXPECT_EQ(OwnedBy(*other, others), "");
@@ -407,7 +420,7 @@ TYPED_TEST(ListPropagationTest, AssignmentsAndSwapFollowThePropagationTraits) {
       const std::vector<const void*> other_cells = ListProbe::cells(*other);
       *list = std::move(*other);
       EXPECT_EQ(ListProbe::ring_error(*list, {4, 5, 6, 7}), "");
-      if (equal || TypeParam::kOnMove) {
+      if (equal || S::kOnMove) {
         EXPECT_EQ(ListProbe::cells(*list), other_cells);
         EXPECT_EQ(OwnedBy(*list, others), "");
         EXPECT_TRUE(other->empty());
@@ -422,7 +435,7 @@ TYPED_TEST(ListPropagationTest, AssignmentsAndSwapFollowThePropagationTraits) {
       list.reset();
       other.reset();
     }
-    if (equal || TypeParam::kOnSwap) {
+    if (equal || S::kOnSwap) {
       SCOPED_TRACE("swap");
       start(list, other);
       const std::vector<const void*> cells = ListProbe::cells(*list);
@@ -436,6 +449,14 @@ TYPED_TEST(ListPropagationTest, AssignmentsAndSwapFollowThePropagationTraits) {
       other.reset();
     }
   }
+  EXPECT_TRUE(own.balanced()) << own.foreign << " foreign blocks";
+  EXPECT_TRUE(unequal.balanced()) << unequal.foreign << " foreign blocks";
+}
+TEST(ListPropagationTest, AssignmentsAndSwapFollowThePropagationTraits) {
+  ForEachSetting(static_cast<Settings*>(nullptr), [](auto* setting) {
+    AssignmentsAndSwapFollowThePropagationTraits<
+        std::remove_pointer_t<decltype(setting)>>();
+  });
 }
 
 // Every operation that allocates, with each of its allocations made to
@@ -444,11 +465,12 @@ TYPED_TEST(ListPropagationTest, AssignmentsAndSwapFollowThePropagationTraits) {
 // equal) are left exactly as they were, the list with its allocator; on
 // success the list, or the list the operation made, holds what it should
 // in blocks of the allocator it should have.
-TYPED_TEST(ListPropagationTest, EachFailedAllocationLeavesEveryListAsItWas) {
-  using L = typename TypeParam::List;
-  using A = typename TypeParam::Allocator;
-  constexpr bool kOnCopy = TypeParam::kOnCopy;
-  constexpr bool kOnMove = TypeParam::kOnMove;
+template <typename S>
+void EachFailedAllocationLeavesEveryListAsItWas() {
+  using L = typename S::List;
+  using A = typename S::Allocator;
+  constexpr bool kOnCopy = S::kOnCopy;
+  constexpr bool kOnMove = S::kOnMove;
   enum Owner { kOwn, kOthers };
   const struct {
     const char* name;
@@ -666,8 +688,8 @@ TYPED_TEST(ListPropagationTest, EachFailedAllocationLeavesEveryListAsItWas) {
        kOnMove ? kOthers : kOwn,
        [](L& l, L& other, L&, std::optional<L>&) { l = std::move(other); }},
   };
-  counting::Ledger& own = this->own_;
-  counting::Ledger& others = this->others_;
+  counting::Ledger own;
+  counting::Ledger others;
   for (const auto& op : kAllocating) {
     SCOPED_TRACE(op.name);
     const std::size_t failed =
@@ -720,9 +742,15 @@ TYPED_TEST(ListPropagationTest, EachFailedAllocationLeavesEveryListAsItWas) {
           return threw;
         });
     EXPECT_EQ(failed, op.allocations) << "allocations the operation makes";
-    EXPECT_TRUE(own.balanced());
-    EXPECT_TRUE(others.balanced());
+    EXPECT_TRUE(own.balanced()) << own.foreign << " foreign blocks";
+    EXPECT_TRUE(others.balanced()) << others.foreign << " foreign blocks";
   }
+}
+TEST(ListPropagationTest, EachFailedAllocationLeavesEveryListAsItWas) {
+  ForEachSetting(static_cast<Settings*>(nullptr), [](auto* setting) {
+    EachFailedAllocationLeavesEveryListAsItWas<
+        std::remove_pointer_t<decltype(setting)>>();
+  });
 }
 
 // Values drawn at random, and the same sorted.
@@ -797,6 +825,7 @@ TEST(ListAllocatorTest, SortTakesItsArrayFromTheListsAllocatorOrGoesWithout) {
       alloc_hooks::reset();
       list.sort();
       const alloc_hooks::Stats global = alloc_hooks::stats();
+      // cppcheck-suppress redundantAssignment ; sort() read it
       ledger.fail_at = 0;
       EXPECT_EQ(ListProbe::ring_error(list, sorted), "");
       const bool given = way.fail_at == 0;

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>  // SIGABRT
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -99,9 +101,7 @@ struct Lists {
   // A list of the values of `keys`.
   static L Make(std::initializer_list<std::int32_t> keys) {
     L list = Empty();
-    for (const std::int32_t key : keys) {
-      list.push_back(Value(key));
-    }
+    std::transform(keys.begin(), keys.end(), std::back_inserter(list), Value);
     return list;
   }
 };

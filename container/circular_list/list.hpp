@@ -993,7 +993,7 @@ inline char* write_decimal(char* to, V value) noexcept {
 template <typename V>
 inline constexpr std::ptrdiff_t kWidestDecimal =
     (sizeof(V) == 1 ? 3 : sizeof(V) == 2 ? 5 : sizeof(V) == 4 ? 10 : 20) +
-    (std::is_signed_v<V> ? 1 : 0);
+    std::ptrdiff_t{std::is_signed_v<V>};
 }  // namespace detail
 
 // Out of line: a caller's own loops gain nothing from its code.

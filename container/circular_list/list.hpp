@@ -665,6 +665,7 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, BasicList&& other) {
     splice(pos, other);
   }
+  // cppcheck-suppress constParameter ; std::list's signature
   CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, BasicList& other,
                                       const_iterator it) {
     expect_cells_shared(other);
@@ -677,6 +678,7 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
                                       const_iterator it) {
     splice(pos, other, it);
   }
+  // cppcheck-suppress constParameter ; std::list's signature
   CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, BasicList& other,
                                       const_iterator first,
                                       const_iterator last) {

@@ -395,8 +395,8 @@ class RadixSort {
       if (array.n_ < buffered_from || array.n_ > kMostCounted) {
         return false;
       }
-      const std::size_t words = array.words();
-      Word* const block = memory.template allocate_words<Word>(words);
+      const std::size_t size = array.words();
+      Word* const block = memory.template allocate_words<Word>(size);
       if (block == nullptr) {
         return false;
       }
@@ -405,7 +405,7 @@ class RadixSort {
       if (near) {
         array.relink(array.sort_places());
       }
-      memory.deallocate_words(block, words);
+      memory.deallocate_words(block, size);
       return near;
     }
 

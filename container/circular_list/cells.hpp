@@ -360,6 +360,7 @@ class Cells
 
     template <typename... Args>
     CIRCULAR_LIST_CONSTEXPR void add(Args&&... args) {
+      // cppcheck-suppress redundantInitialization ; a call, not a variable
       Node* const cell = cells_.make(std::forward<Args>(args)...);
       cell->prev = last_;
       last_->next = cell;

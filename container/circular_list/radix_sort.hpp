@@ -81,6 +81,7 @@ class RadixSort {
   static constexpr std::size_t kFirstTopBucket =
       std::is_signed_v<Value> ? 128 : 0;
 
+  // cppcheck-suppress uninitMemberVarPrivate ; run() clears what it uses
   CIRCULAR_LIST_CONSTEXPR explicit RadixSort(Cell* sentinel) noexcept
       : sentinel_(sentinel) {}
 

@@ -75,6 +75,7 @@ class Element {
   static inline Fuse* comparisons = nullptr;
 
   // Implicit, so that a list of it reads like a list of ints.
+  // cppcheck-suppress noExplicitConstructor
   Element(std::int32_t key = 0) noexcept : key_(key) {}  // NOLINT
   Element(const Element& other) : key_(other.key_) { tick(copies); }
   Element(Element&& other) noexcept = default;

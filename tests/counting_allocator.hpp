@@ -11,8 +11,8 @@
 // assignment and swap is its template's to say.
 //
 // An allocator that propagates on all three: counting::Allocator<T, true,
-// true, true>; on none (the default): counting::Allocator<T>. Needs no test framework,
-// so that the fuzz target can use it too.
+// true, true>; on none (the default): counting::Allocator<T>. Needs no test
+// framework, so that the fuzz target can use it too.
 
 #include <cstddef>
 #include <cstdlib>
@@ -78,7 +78,7 @@ class Allocator {
     const std::size_t bytes = n * sizeof(T);
     void* const block =
         alignof(T) > alignof(std::max_align_t)
-            ? ::operator new(bytes, std::align_val_t{alignof(T)})
+            ? ::operator new (bytes, std::align_val_t{alignof(T)})
             : ::operator new(bytes);
     ++ledger_->allocations;
     ledger_->live.emplace(block, bytes);
@@ -93,7 +93,7 @@ class Allocator {
     }
     ++ledger_->deallocations;
     if constexpr (alignof(T) > alignof(std::max_align_t)) {
-      ::operator delete(block, std::align_val_t{alignof(T)});
+      ::operator delete (block, std::align_val_t{alignof(T)});
     } else {
       ::operator delete(block);
     }

@@ -116,9 +116,8 @@ class Repeat {
 // construct and destroy for its value, so that an allocator that passes
 // itself on to what it constructs (a std::pmr one) reaches the elements.
 template <typename Node, typename Allocator>
-class Cells
-    : private AllocatorSlot<typename std::allocator_traits<
-          Allocator>::template rebind_alloc<Node>> {
+class Cells : private AllocatorSlot<typename std::allocator_traits<
+                  Allocator>::template rebind_alloc<Node>> {
   using T = typename Node::value_type;
 
  public:
@@ -295,7 +294,8 @@ class Cells
                                              Doomed doomed) {
     Node head;
     Chain<Node> unlinked{&head, &head};
-    const Guard release_unlinked([this, &head] { release(head.next, nullptr); });
+    const Guard release_unlinked(
+        [this, &head] { release(head.next, nullptr); });
     std::size_t removed = 0;
     for (Node* cell = first; cell != sentinel;) {
       Node* const following = cell->next;

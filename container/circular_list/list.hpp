@@ -165,9 +165,10 @@ struct Identity {
 template <typename T, typename = void>
 inline constexpr bool kNothrowEqual = false;
 template <typename T>
-inline constexpr bool kNothrowEqual<
-    T, std::void_t<decltype(std::declval<const T&>() == std::declval<const T&>())>> =
-    noexcept(bool(std::declval<const T&>() == std::declval<const T&>()));
+inline constexpr bool
+    kNothrowEqual<T, std::void_t<decltype(std::declval<const T&>() ==
+                                          std::declval<const T&>())>> =
+        noexcept(bool(std::declval<const T&>() == std::declval<const T&>()));
 
 #if defined(CIRCULAR_LIST_THREE_WAY)
 // The ordering that comparing two lists of T gives: that of T's <=>, or,
@@ -184,9 +185,10 @@ struct ThreeWay {
   }
 };
 template <typename T>
-  requires requires(const T& a) { a <=> a; }
+requires requires(const T& a) { a <=> a; }
 struct ThreeWay<T> {
-  using Result = decltype(std::declval<const T&>() <=> std::declval<const T&>());
+  using Result =
+      decltype(std::declval<const T&>() <=> std::declval<const T&>());
   static constexpr bool kNothrow =
       noexcept(std::declval<const T&>() <=> std::declval<const T&>());
   static constexpr Result compare(const T& a, const T& b) { return a <=> b; }
@@ -296,8 +298,9 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   // A copy's allocator is what select_on_container_copy_construction()
   // gives for other's, unless one is given.
   CIRCULAR_LIST_CONSTEXPR BasicList(const BasicList& other)
-      : BasicList(other, Allocator(CellTraits::select_on_container_copy_construction(
-                             other.cell_allocator()))) {}
+      : BasicList(other,
+                  Allocator(CellTraits::select_on_container_copy_construction(
+                      other.cell_allocator()))) {}
   CIRCULAR_LIST_CONSTEXPR BasicList(
       const BasicList& other,
       const typename detail::Identity<Allocator>::type& allocator)
@@ -350,7 +353,8 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
         if (!Cells::shares_cells_with(other)) {
           Cells copy(other.cell_allocator());
           Node* const ring = copy.make_sentinel();
-          detail::Guard release_ring([&copy, ring] { copy.release_ring(ring); });
+          detail::Guard release_ring(
+              [&copy, ring] { copy.release_ring(ring); });
           copy.insert(ring, other.begin(), other.end());
           release_ring.dismiss();
           if (sentinel != nullptr) {
@@ -427,8 +431,8 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   }
 #endif
 
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR allocator_type get_allocator()
-      const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR allocator_type
+  get_allocator() const noexcept {
     return allocator_type(Cells::cell_allocator());
   }
 
@@ -551,8 +555,8 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   }
   CIRCULAR_LIST_CONSTEXPR iterator insert(const_iterator pos, size_type n,
                                           const value_type& value) {
-    return iterator(
-        Cells::insert(ensure_position(pos), Repeat(value, n), Repeat(value, 0)));
+    return iterator(Cells::insert(ensure_position(pos), Repeat(value, n),
+                                  Repeat(value, 0)));
   }
   // The range may be this list's own: every new cell is made before any is
   // linked in.
@@ -698,8 +702,8 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   // order. The cells are unlinked as the walk goes and released once it is
   // over, so that value, or whatever pred refers to, may be an element that
   // goes. Linear time.
-  CIRCULAR_LIST_CONSTEXPR size_type remove(const value_type& value) noexcept(
-      detail::kNothrowEqual<T>) {
+  CIRCULAR_LIST_CONSTEXPR size_type
+  remove(const value_type& value) noexcept(detail::kNothrowEqual<T>) {
     return Cells::remove(sentinel, first_cell(), [&value](const Node* cell) {
       return bool(cell->value == value);
     });
@@ -730,8 +734,8 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
                            return bool(pred(cell->prev->value, cell->value));
                          });
   }
-  CIRCULAR_LIST_CONSTEXPR size_type unique() noexcept(
-      detail::kNothrowEqual<T>) {
+  CIRCULAR_LIST_CONSTEXPR size_type
+  unique() noexcept(detail::kNothrowEqual<T>) {
     return unique([](const T& kept, const T& next) { return kept == next; });
   }
 
@@ -804,7 +808,8 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   // Lexicographic comparison of the elements, by == and <; <=> by T's <=>
   // where it has one, else by <. Linear time.
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator==(
-      const BasicList& a, const BasicList& b) noexcept(detail::kNothrowEqual<T>) {
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::kNothrowEqual<T>) {
     const_iterator i = a.begin();
     const_iterator j = b.begin();
     for (; i != a.end(); ++i, ++j) {
@@ -815,11 +820,13 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
     return j == b.end();
   }
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator!=(
-      const BasicList& a, const BasicList& b) noexcept(detail::kNothrowEqual<T>) {
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::kNothrowEqual<T>) {
     return !(a == b);
   }
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator<(
-      const BasicList& a, const BasicList& b) noexcept(detail::kNothrowLess<T>) {
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::kNothrowLess<T>) {
     const_iterator i = a.begin();
     const_iterator j = b.begin();
     for (; i != a.end(); ++i, ++j) {
@@ -833,15 +840,18 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
     return j != b.end();
   }
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator<=(
-      const BasicList& a, const BasicList& b) noexcept(detail::kNothrowLess<T>) {
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::kNothrowLess<T>) {
     return !(b < a);
   }
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator>(
-      const BasicList& a, const BasicList& b) noexcept(detail::kNothrowLess<T>) {
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::kNothrowLess<T>) {
     return b < a;
   }
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator>=(
-      const BasicList& a, const BasicList& b) noexcept(detail::kNothrowLess<T>) {
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::kNothrowLess<T>) {
     return !(a < b);
   }
   // Where the compiler has <=> and the library <compare>, whether or not
@@ -849,8 +859,8 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
 #if defined(CIRCULAR_LIST_THREE_WAY)
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend
       typename detail::ThreeWay<T>::Result
-      operator<=>(const BasicList& a, const BasicList& b) noexcept(
-          detail::ThreeWay<T>::kNothrow) {
+      operator<=>(const BasicList& a,
+                  const BasicList& b) noexcept(detail::ThreeWay<T>::kNothrow) {
     const_iterator i = a.begin();
     const_iterator j = b.begin();
     for (; i != a.end(); ++i, ++j) {
@@ -993,9 +1003,12 @@ inline char* write_decimal(char* to, V value) noexcept {
 
 // The most characters write_decimal() writes for a value of V.
 template <typename V>
-inline constexpr std::ptrdiff_t kWidestDecimal =
-    (sizeof(V) == 1 ? 3 : sizeof(V) == 2 ? 5 : sizeof(V) == 4 ? 10 : 20) +
-    std::ptrdiff_t{std::is_signed_v<V>};
+inline constexpr std::ptrdiff_t kWidestDecimal = (sizeof(V) == 1   ? 3
+                                                  : sizeof(V) == 2 ? 5
+                                                  : sizeof(V) == 4 ? 10
+                                                                   : 20) +
+                                                 std::ptrdiff_t{
+                                                     std::is_signed_v<V>};
 }  // namespace detail
 
 // Out of line: a caller's own loops gain nothing from its code.

@@ -65,9 +65,10 @@ class RadixSort {
   // Sorts the ring of `sentinel`, which holds at least one cell; linear in
   // their number. The thresholds, in cells, are the caller's (sort.hpp).
   template <typename Memory>
-  static CIRCULAR_LIST_CONSTEXPR void sort(
-      Cell* sentinel, Memory& memory, std::size_t four_walkers_from,
-      std::size_t asks_after, std::size_t buffered_from) noexcept {
+  static CIRCULAR_LIST_CONSTEXPR void sort(Cell* sentinel, Memory& memory,
+                                           std::size_t four_walkers_from,
+                                           std::size_t asks_after,
+                                           std::size_t buffered_from) noexcept {
     RadixSort radix(sentinel);
     radix.run(memory, four_walkers_from, asks_after, buffered_from);
   }
@@ -104,8 +105,7 @@ class RadixSort {
       }
       deal_from_both_ends(static_cast<std::size_t>(-1));
     }
-    walkers_ =
-        n_ >= four_walkers_from && n_ <= kMostCounted ? kWalkers : 1;
+    walkers_ = n_ >= four_walkers_from && n_ <= kMostCounted ? kWalkers : 1;
     for (std::size_t w = 2; w < walkers_; ++w) {
       sets_[w].clear();
     }
@@ -411,11 +411,11 @@ class RadixSort {
     }
 
    private:
-    using Wide = std::conditional_t<(sizeof(Value) <= 4), std::uint32_t,
-                                    std::uint64_t>;
+    using Wide =
+        std::conditional_t<(sizeof(Value) <= 4), std::uint32_t, std::uint64_t>;
     // What is left of a key after the first 16-bit digit.
-    using Rest = std::conditional_t<(sizeof(Value) <= 4), std::uint16_t,
-                                    std::uint64_t>;
+    using Rest =
+        std::conditional_t<(sizeof(Value) <= 4), std::uint16_t, std::uint64_t>;
     using Place = std::uint32_t;
     using Word = Wide;  // what the array is allocated as
     static constexpr std::size_t kPasses =
@@ -426,10 +426,10 @@ class RadixSort {
     static constexpr std::uintptr_t kAlign = alignof(Cell);
     static_assert((kAlign & (kAlign - 1)) == 0, "a power of two");
     // Whether a pointer has bits to spare beyond 32 places of kAlign units.
-    static constexpr bool kWidePointers =
-        sizeof(std::uintptr_t) * 8 > 32 + (kAlign > 1) + (kAlign > 2) +
-                                         (kAlign > 4) + (kAlign > 8) +
-                                         (kAlign > 16) + (kAlign > 32);
+    static constexpr bool kWidePointers = sizeof(std::uintptr_t) * 8 >
+                                          32 + (kAlign > 1) + (kAlign > 2) +
+                                              (kAlign > 4) + (kAlign > 8) +
+                                              (kAlign > 16) + (kAlign > 32);
     static constexpr std::size_t kCellBytes =
         sizeof(Wide) + 2 * sizeof(Place) + (kPasses > 1 ? sizeof(Rest) : 0);
 

@@ -60,7 +60,8 @@ class AllocatorSlot : private Allocator {
   CIRCULAR_LIST_CONSTEXPR explicit AllocatorSlot(Allocator allocator) noexcept
       : Allocator(std::move(allocator)) {}
   CIRCULAR_LIST_CONSTEXPR Allocator& allocator() noexcept { return *this; }
-  CIRCULAR_LIST_CONSTEXPR const Allocator& allocator() const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const Allocator& allocator()
+      const noexcept {
     return *this;
   }
 };
@@ -70,7 +71,8 @@ class AllocatorSlot<Allocator, false> {
   CIRCULAR_LIST_CONSTEXPR explicit AllocatorSlot(Allocator allocator) noexcept
       : allocator_(std::move(allocator)) {}
   CIRCULAR_LIST_CONSTEXPR Allocator& allocator() noexcept { return allocator_; }
-  CIRCULAR_LIST_CONSTEXPR const Allocator& allocator() const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const Allocator& allocator()
+      const noexcept {
     return allocator_;
   }
 

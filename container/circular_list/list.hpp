@@ -72,7 +72,8 @@ struct Node {
   CIRCULAR_LIST_CONSTEXPR Node() noexcept : next(nullptr), prev(nullptr) {}
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
-  CIRCULAR_LIST_CONSTEXPR ~Node() {}
+  // Defaulted, it would be deleted for a T with a destructor of its own.
+  CIRCULAR_LIST_CONSTEXPR ~Node() {}  // NOLINT(modernize-use-equals-default)
 };
 
 // Walks the ring in either direction; end() is the sentinel. An iterator

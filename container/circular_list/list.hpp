@@ -869,7 +869,7 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
         return std::strong_ordering::greater;
       }
       const auto order = detail::ThreeWay<T>::compare(*i, *j);
-      if (order != 0) {
+      if (std::is_neq(order)) {
         return order;
       }
     }

@@ -145,7 +145,7 @@ class RadixSort {
   // kFirstTopBucket round.
   static CIRCULAR_LIST_CONSTEXPR std::size_t digit(Value value,
                                                    std::size_t d) noexcept {
-    const std::common_type_t<std::size_t, Key> key = static_cast<Key>(value);
+    const auto key = static_cast<Key>(value);
     return static_cast<std::size_t>((key >> (8 * d)) & 0xFFU);
   }
 

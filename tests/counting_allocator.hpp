@@ -88,6 +88,7 @@ class Allocator {
 
   explicit Allocator(Ledger& ledger) noexcept : ledger_(&ledger) {}
   template <typename U>
+  // cppcheck-suppress noExplicitConstructor
   // NOLINTNEXTLINE(google-explicit-constructor): as allocators convert
   Allocator(const Allocator<U, kOnCopy, kOnMove, kOnSwap>& other) noexcept
       : ledger_(other.ledger()) {}

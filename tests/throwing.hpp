@@ -5,8 +5,9 @@
 // Caller's code that throws on its k-th call: iterators over a source of
 // values (single-pass or forward), values whose conversion to std::int32_t
 // is a call, elements whose copies and comparisons are calls, and
-// functions; and what a container may hold once such a call has thrown. Built with exceptions off, a fuse that goes off ends the
-// program, so there no fuse is ever armed.
+// functions; and what a container may hold once such a call has thrown. Built
+// with exceptions off, a fuse that goes off ends the program, so there no fuse
+// is ever armed.
 
 #include <algorithm>
 #include <cstddef>
@@ -75,6 +76,7 @@ class Element {
   static inline Fuse* comparisons = nullptr;
 
   // Implicit, so that a list of it reads like a list of ints.
+  // cppcheck-suppress noExplicitConstructor
   Element(std::int32_t key = 0) noexcept : key_(key) {}  // NOLINT
   Element(const Element& other) : key_(other.key_) { tick(copies); }
   Element(Element&& other) noexcept = default;

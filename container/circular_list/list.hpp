@@ -377,6 +377,7 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   // over, allocating nothing: equal, other is left empty with this list's
   // former ring; else with no ring. Otherwise each element of other is
   // move-assigned or moved into this list's own cells, as assign() does.
+  // NOLINTBEGIN(performance-noexcept-move-constructor): that may allocate
   CIRCULAR_LIST_CONSTEXPR BasicList& operator=(BasicList&& other) noexcept(
       CellTraits::propagate_on_container_move_assignment::value ||
       CellTraits::is_always_equal::value) {
@@ -403,6 +404,7 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
     }
     return *this;
   }
+  // NOLINTEND(performance-noexcept-move-constructor)
 
   CIRCULAR_LIST_CONSTEXPR BasicList& operator=(
       std::initializer_list<value_type> values) {
@@ -872,7 +874,7 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
         return std::strong_ordering::greater;
       }
       const auto order = detail::ThreeWay<U>::compare(*i, *j);
-      if (order != 0) {
+      if (std::is_neq(order)) {
         return order;
       }
     }

@@ -82,6 +82,7 @@ class RadixSort {
   static constexpr std::size_t kFirstTopBucket =
       std::is_signed_v<Value> ? 128 : 0;
 
+  // cppcheck-suppress uninitMemberVarPrivate ; run() clears what it uses
   CIRCULAR_LIST_CONSTEXPR explicit RadixSort(Cell* sentinel) noexcept
       : sentinel_(sentinel) {}
 
@@ -144,8 +145,11 @@ class RadixSort {
   // kFirstTopBucket round.
   static CIRCULAR_LIST_CONSTEXPR std::size_t digit(Value value,
                                                    std::size_t d) noexcept {
-    const std::common_type_t<std::size_t, Key> key = static_cast<Key>(value);
-    return static_cast<std::size_t>((key >> (8 * d)) & 0xFFU);
+    // Shifted as a word at least as wide as size_t, which saves widening
+    // each digit after the shift.
+    using Word = std::common_type_t<std::size_t, Key>;
+    return static_cast<std::size_t>((Word{static_cast<Key>(value)} >> (8 * d)) &
+                                    0xFFU);
   }
 
   // Where the byte of digit d lies in a value, on a machine whose byte

@@ -33,10 +33,10 @@ using circular_list::List;
 using StdList = std::list<std::int32_t>;
 using sort_shapes::Shape;
 
-// The floor for push and pop: a stack of bare cells of List's size and
-// layout, each chained to the one before through its own next field and
-// released newest first, as pop_back releases them. One allocation per
-// element and nothing else: it links no neighbour and keeps no sentinel.
+// The floor for push and pop: a stack of bare cells, List's own, each
+// chained to the one before through its own next field and released newest
+// first, as pop_back releases them. One allocation per element and nothing
+// else: it links no neighbour and keeps no sentinel.
 class Floor {
  public:
   Floor() = default;
@@ -48,8 +48,10 @@ class Floor {
     }
   }
   void push_back(std::int32_t value) {
-    Cell* const below = top_;
-    top_ = new Cell{value, below, nullptr};
+    Cell* const cell = new Cell;
+    cell->value = value;
+    cell->next = top_;
+    top_ = cell;
   }
   void pop_back() {
     Cell* const below = top_->next;
@@ -58,11 +60,7 @@ class Floor {
   }
 
  private:
-  struct Cell {
-    std::int32_t value;
-    Cell* next;
-    Cell* prev;
-  };
+  using Cell = circular_list::detail::Node<std::int32_t>;
   Cell* top_ = nullptr;
 };
 

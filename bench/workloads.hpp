@@ -168,10 +168,10 @@ inline constexpr PeerName kPeer<StdStringList> = {"std_list_string",
                                                   "std::list<std::string>"};
 template <>
 inline constexpr PeerName kPeer<FastPoolList> = {
-    "list_fast_pool", "List over fast_pool_allocator"};
+    "list_fast_pool", "List over fast_pool_allocator, null_mutex"};
 template <>
 inline constexpr PeerName kPeer<StdFastPoolList> = {
-    "std_list_fast_pool", "std::list over fast_pool_allocator"};
+    "std_list_fast_pool", "std::list over fast_pool_allocator, null_mutex"};
 template <>
 inline constexpr PeerName kPeer<PoolList> = {
     "list_pmr_pool", "List over unsynchronized_pool_resource"};
@@ -764,7 +764,7 @@ void each_workload(Visitor& visitor) {
   of_type<StringList, StdStringList>(visitor, "string", "std::string");
   // Other allocators, each against std::list over the same allocator.
   over<FastPoolList, StdFastPoolList>(visitor, "fast_pool",
-                                      "fast_pool_allocator");
+                                      "fast_pool_allocator, null_mutex");
   over<PoolList, StdPoolList>(visitor, "pmr_pool",
                               "unsynchronized_pool_resource");
   over<ArenaList, StdArenaList>(visitor, "monotonic",

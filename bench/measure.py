@@ -168,6 +168,15 @@ def counts(build, quick, workloads, jobs):
 
 # ----------------------------------------------------------------- times --
 
+def pinned(command):
+    """The command on one CPU, BENCH_CPU (2 unless set), where the machine
+    has it."""
+    cpu = os.environ.get("BENCH_CPU", "2")
+    if shutil.which("taskset") and int(cpu) < os.cpu_count():
+        return ["taskset", "-c", cpu] + command
+    return command
+
+
 def times(build, out, quick):
     """Runs list_bench; returns the path of its JSON output."""
     path = os.path.join(out, "list_bench.json")
@@ -181,10 +190,7 @@ def times(build, out, quick):
                     "--benchmark_enable_random_interleaving=true",
                     "--benchmark_min_time=0.2",
                     "--benchmark_min_warmup_time=0.05"]
-        # One CPU for every run, where the machine has it.
-        cpu = os.environ.get("BENCH_CPU", "2")
-        if shutil.which("taskset") and int(cpu) < os.cpu_count():
-            command = ["taskset", "-c", cpu] + command
+        command = pinned(command)
     run_quiet(command)
     os.replace(partial, path)
     return path
@@ -199,7 +205,8 @@ def load_times(path):
     for bench in data["benchmarks"]:
         if bench.get("run_type", "iteration") != "iteration":
             continue
-        match = re.fullmatch(r"BM_(\w+)<(\w+)>/(\d+)", bench["run_name"])
+        match = re.fullmatch(r"BM_(\w+)<(\w+)>/(\d+)(?:/iterations:\d+)?",
+                             bench["run_name"])
         if match:
             name, container, n = match.groups()
             cell = result.setdefault(name, {}).setdefault(int(n), {})
@@ -217,9 +224,10 @@ CPU_PROGRAMS = (("floor", "bench/transcript_floor"),
 
 def cpu(build, rounds, runs):
     """Whole-program CPU time (user + system) per run of each program, by
-    hyperfine without a shell: one hyperfine call a round, the programs in
-    an order that rotates from round to round. Ratios are taken within a
-    round, between programs timed seconds apart."""
+    hyperfine without a shell, on the one CPU of pinned(): one hyperfine
+    call a round, the programs in an order that rotates from round to
+    round. Ratios are taken within a round, between programs timed seconds
+    apart."""
     result = []
     for r in range(rounds):
         shift = r % len(CPU_PROGRAMS)
@@ -229,11 +237,11 @@ def cpu(build, rounds, runs):
             order.reverse()
         with tempfile.TemporaryDirectory() as scratch:
             export = os.path.join(scratch, "round.json")
-            run_quiet(["hyperfine", "-N", "--style", "none",
-                       "--warmup", str(max(10, runs // 10)), "--runs",
-                       str(runs), "--export-json", export,
-                       *[os.path.join(build, CPU_PROGRAMS[i][1])
-                         for i in order]])
+            run_quiet(pinned(["hyperfine", "-N", "--style", "none",
+                              "--warmup", str(max(10, runs // 10)), "--runs",
+                              str(runs), "--export-json", export,
+                              *[os.path.join(build, CPU_PROGRAMS[i][1])
+                                for i in order]]))
             with open(export, encoding="utf-8") as f:
                 summaries = json.load(f)["results"]
         result.append({CPU_PROGRAMS[i][0]: s["user"] + s["system"]
@@ -462,9 +470,9 @@ def figure_rows(figures, table):
 # its rows' names (none for the global heap's, which are List's own) and
 # its title; and the workloads measured over each, at one size.
 ALLOCATORS = (("", "the global heap"),
-              ("_fast_pool", "fast_pool_allocator"),
-              ("_pmr_pool", "unsynchronized_pool_resource"),
-              ("_monotonic", "monotonic_buffer_resource"))
+              ("_fast_pool", "fast_pool_allocator, null_mutex"),
+              ("_pmr_pool", "pmr::unsynchronized_pool_resource"),
+              ("_monotonic", "pmr::monotonic_buffer_resource"))
 ALLOCATOR_WORKLOADS = (("cycle", 64, "push_back then pop_back, n = 64"),
                        ("insert_erase", 1024,
                         "insert + erase in the middle of 1024"),
@@ -680,7 +688,7 @@ def charts(t, c, out, table):
     for column, (name, n, label) in enumerate(ALLOCATOR_WORKLOADS):
         for line, (figures, unit) in enumerate(
                 ((c["workloads"], "instructions per element (callgrind)"),
-                 (t[1], "ns per element (fastest run)"))):
+                 (t[1], f"ns per element (fastest run, {cpus} CPUs)"))):
             axes = grid[line][column]
             over = over_allocators(figures, table, name, n)
             places = range(len(over))
@@ -690,11 +698,11 @@ def charts(t, c, out, table):
                          [entry[at] for entry in over], width=0.4,
                          label=container)
             axes.set_xticks(list(places))
-            axes.set_xticklabels([entry[0].replace("_", "_\n", 1)
+            axes.set_xticklabels([re.sub(r"(::|, )", r"\1\n", entry[0])
                                   for entry in over], fontsize=8)
             axes.set_ylabel(unit)
-            axes.set_title(label if line == 0 else
-                           f"{label}, time, {cpus}-CPU machine", fontsize=10)
+            axes.set_title(label if line == 0 else f"{label}, time",
+                           fontsize=10)
             axes.grid(True, axis="y", alpha=0.3)
             axes.legend()
     save(fig, "allocators.png")

@@ -96,6 +96,24 @@ def workload_table(build):
     return Table(workloads, titles)
 
 
+def measured_commit():
+    """The commit of the tree measured, as git names it in short, with
+    "+ changes" where tracked files other than the results differ from it;
+    "unknown" outside a git checkout."""
+    try:
+        head = subprocess.run(["git", "-C", ROOT, "rev-parse", "--short=12",
+                               "HEAD"], check=True, capture_output=True,
+                              text=True).stdout.strip()
+        changed = subprocess.run(
+            ["git", "-C", ROOT, "status", "--porcelain",
+             "--untracked-files=no", "--", ".", ":!bench/results",
+             ":!docs/costs.md"],
+            check=True, capture_output=True, text=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return "unknown"
+    return head + (" + changes" if changed else "")
+
+
 PROGRAMS = (("list_driver", "list_driver"),
             ("literal_transcript", "bench/literal_transcript"),
             ("transcript_floor", "bench/transcript_floor"))
@@ -139,7 +157,7 @@ def counts(build, quick, workloads, jobs):
                            for c in (w.ours,) + w.peers}
                        for n in (w.quick if quick else w.full)}
                 for name, w in workloads.items()}
-        result = {"workloads": {
+        result = {"commit": measured_commit(), "workloads": {
             name: {n: {c: run.result() for c, run in cell.items()}
                    for n, cell in sizes.items()}
             for name, sizes in runs.items()}}
@@ -182,7 +200,8 @@ def times(build, out, quick):
     path = os.path.join(out, "list_bench.json")
     partial = path + ".partial"
     command = [os.path.join(build, "bench/list_bench"),
-               f"--benchmark_out={partial}", "--benchmark_out_format=json"]
+               f"--benchmark_out={partial}", "--benchmark_out_format=json",
+               f"--benchmark_context=commit={measured_commit()}"]
     if quick:
         command.append("--benchmark_min_time=0.002")
     else:
@@ -246,7 +265,7 @@ def cpu(build, rounds, runs):
                 summaries = json.load(f)["results"]
         result.append({CPU_PROGRAMS[i][0]: s["user"] + s["system"]
                        for i, s in zip(order, summaries)})
-    return result
+    return {"commit": measured_commit(), "rounds": result}
 
 
 # ---------------------------------------------------------------- tables --
@@ -547,7 +566,18 @@ def headline(c, t, rounds, table):
     return lines
 
 
-def report(c, t, rounds, table):
+def commits_line(c, t, cpu_commit):
+    """What commit each part measured, in one sentence."""
+    parts = (("counts", c.get("commit", "unknown")),
+             ("times", t[0].get("commit", "unknown")),
+             ("CPU times", cpu_commit))
+    if len({commit for _, commit in parts}) == 1:
+        return f"Measured on commit {parts[0][1]}."
+    return "Measured on commit " + "; ".join(
+        f"{commit} ({part})" for part, commit in parts) + "."
+
+
+def report(c, t, rounds, table, cpu_commit):
     """tables.md, the headline table in it, and the names of the
     instruction goals missed and not measured."""
     counted = c["workloads"]
@@ -564,8 +594,11 @@ def report(c, t, rounds, table):
     p = c["programs"]
     floor = p["transcript_floor"]
     context = t[0]
-    lines = ["# Results of bench/measure.py", "", "## Headline", ""]
-    head = headline(c, t, rounds, table)
+    lines = ["# Results of bench/measure.py", "", commits_line(c, t, cpu_commit),
+             "", "## Headline", ""]
+    head = headline(c, t, rounds, table) + [
+        "", commits_line(c, t, cpu_commit).replace(
+            "Measured", "Measured by bench/measure.py", 1)]
     lines += head
     lines += ["", "## Instruction counts (callgrind)", ""]
     lines += table_lines(["workload", "n>", "list", "list's>", "peer",
@@ -762,7 +795,10 @@ def main(argv):
     rounds = saved("cpu", "cpu_time.json", lambda: cpu(args.build, *(
         (2, 20) if args.quick else (20, 400))))
 
-    lines, head, missed, unmeasured = report(c, t, rounds, table)
+    cpu_commit = rounds.get("commit", "unknown") if isinstance(
+        rounds, dict) else "unknown"
+    rounds = rounds["rounds"] if isinstance(rounds, dict) else rounds
+    lines, head, missed, unmeasured = report(c, t, rounds, table, cpu_commit)
     with open(os.path.join(out, "tables.md"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     print("\n".join(lines))

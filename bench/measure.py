@@ -486,12 +486,16 @@ def figure_rows(figures, table):
 
 
 # The allocators of the allocator table and chart, each by the suffix of
-# its rows' names (none for the global heap's, which are List's own) and
-# its title; and the workloads measured over each, at one size.
-ALLOCATORS = (("", "the global heap"),
-              ("_fast_pool", "fast_pool_allocator, null_mutex"),
-              ("_pmr_pool", "pmr::unsynchronized_pool_resource"),
-              ("_monotonic", "pmr::monotonic_buffer_resource"))
+# its rows' names (none for the global heap's, which are List's own), its
+# title and its label under the chart's bars; and the workloads measured
+# over each, at one size.
+ALLOCATORS = (("", "the global heap", "global heap"),
+              ("_fast_pool", "fast_pool_allocator, null_mutex",
+               "fast_pool_\nallocator"),
+              ("_pmr_pool", "pmr::unsynchronized_pool_resource",
+               "unsynchronized_\npool_resource"),
+              ("_monotonic", "pmr::monotonic_buffer_resource",
+               "monotonic_\nbuffer_resource"))
 ALLOCATOR_WORKLOADS = (("cycle", 64, "push_back then pop_back, n = 64"),
                        ("insert_erase", 1024,
                         "insert + erase in the middle of 1024"),
@@ -500,14 +504,16 @@ ALLOCATOR_WORKLOADS = (("cycle", 64, "push_back then pop_back, n = 64"),
 
 
 def over_allocators(figures, table, name, n):
-    """(allocator title, list's figure, std::list's) for each allocator
-    that workload `name` was measured over at n: per item."""
+    """(allocator title, list's figure, std::list's, the allocator's label)
+    for each allocator that workload `name` was measured over at n: per
+    item."""
     result = []
-    for suffix, title in ALLOCATORS:
+    for suffix, title, label in ALLOCATORS:
         row = table.workloads.get(name + suffix)
         cell = figures.get(name + suffix, {}).get(n, {})
         if row and row.ours in cell and row.peers and row.peers[0] in cell:
-            result.append((title, cell[row.ours], cell[row.peers[0]]))
+            result.append((title, cell[row.ours], cell[row.peers[0]],
+                           label))
     return result
 
 
@@ -551,10 +557,10 @@ def headline(c, t, rounds, table):
     if "life_crossing" in c:
         lines += ["", "List's whole life takes fewer instructions than "
                   f"std::list's from n = {c['life_crossing']}."]
-    columns = [title for _, title in ALLOCATORS]
+    columns = [title for _, title, _ in ALLOCATORS]
     rows = []
     for name, n, label in ALLOCATOR_WORKLOADS:
-        over = {title: (ours, peer) for title, ours, peer
+        over = {title: (ours, peer) for title, ours, peer, _
                 in over_allocators(counted, table, name, n)}
         rows.append([label] + [
             f"{over[title][0]:.1f} / {over[title][1]:.1f}"
@@ -731,8 +737,7 @@ def charts(t, c, out, table):
                          [entry[at] for entry in over], width=0.4,
                          label=container)
             axes.set_xticks(list(places))
-            axes.set_xticklabels([re.sub(r"(::|, )", r"\1\n", entry[0])
-                                  for entry in over], fontsize=8)
+            axes.set_xticklabels([entry[3] for entry in over], fontsize=8)
             axes.set_ylabel(unit)
             axes.set_title(label if line == 0 else f"{label}, time",
                            fontsize=10)

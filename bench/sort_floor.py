@@ -22,6 +22,10 @@ import json
 import os
 import statistics
 import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from measure import measured_commit  # noqa: E402 pylint: disable=C0413
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -59,8 +63,8 @@ def main():
             seen[key].append(one(args.build, args.cpu, *key))
     median = {key: statistics.median(ms) for key, ms in seen.items()}
 
-    lines = [f"{rounds} rounds, on CPU {args.cpu}; the median of each "
-             "figure's rounds.", "",
+    lines = [f"Measured on commit {measured_commit()}: {rounds} rounds, on "
+             f"CPU {args.cpu}; the median of each figure's rounds.", "",
              "| n | list | " + " | ".join(TITLES[f] + " (ms)" for f in FIGURES)
              + " |", "|---|---|" + "---:|" * len(FIGURES)]
     for n in sizes:

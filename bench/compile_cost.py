@@ -13,9 +13,11 @@ exactly from run to run, whatever else the machine is doing. Prints the six
 ratios, List over std::list, and exits 1 if one misses its goal. --lines
 also prints how many lines each include preprocesses to (g++ -E -P);
 --units measures only the units named. --peer-include compiles the
-std::list units with HEADER included first as well (g++ -include), to
-show what a header the list includes costs: a ratio then stands against
-that peer, and no goal is held.
+std::list units with HEADER included first as well (g++ -include), so
+that what the list's header costs beyond a standard header it must
+include stands apart: the ratios, and the goals, are then against that
+peer. CI holds the goals against <list>, <iostream> and <memory>, the
+header of std::allocator and std::allocator_traits.
 """
 
 import argparse
@@ -110,9 +112,7 @@ def main():
             peer = runs[unit, standard, "std"].result()
             ratio = mine / peer
             verdict = "" if ratio <= goal else "  MISSED"
-            if peer_flags:
-                verdict = "  (no goal: the peer includes more)"
-            elif verdict:
+            if verdict:
                 missed.append(f"{unit} C++{standard}")
             print(f"{unit:<8} C++{standard:<3} {mine:>14,} {peer:>14,}"
                   f" {ratio:>5.3f}x {goal:>5.2f}x{verdict}")

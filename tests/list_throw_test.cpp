@@ -208,6 +208,94 @@ TEST(ListThrowTest, ElementsWhoseCopiesAndComparisonsThrowLeaveWhatTheyMay) {
   EXPECT_GT(ran, 0U);
 }
 
+// Where only the elements' copy construction throws, copy assignment and
+// every assign() are all or nothing: the cells a shorter list lacks are
+// made before any value is assigned, and a longer list makes none.
+TEST(ListThrowTest, AssignmentsWhoseCopyConstructionsThrowChangeNothing) {
+  using throwing::Element;
+  using throwing::Lit;
+  const Values put = {1, 2, 3, 4, 5, 6};
+  const struct {
+    const char* name;
+    void (*assign)(ElementList&, const Values&, Fuse&);
+    Values holds;  // once it completes
+  } kAssignments[] = {
+    {"copy assignment",
+     [](ElementList& l, const Values& v, Fuse& f) {
+       const ElementList source(v.begin(), v.end());
+       const Lit lit(Element::constructions, f);
+       l = source;
+     },
+     put},
+    {"assign a range",
+     [](ElementList& l, const Values& v, Fuse& f) {
+       const std::vector<Element> source(v.begin(), v.end());
+       const Lit lit(Element::constructions, f);
+       l.assign(source.begin(), source.end());
+     },
+     put},
+    {"assign copies of a value",
+     [](ElementList& l, const Values& v, Fuse& f) {
+       const Element value(v.front());
+       const Lit lit(Element::constructions, f);
+       l.assign(v.size(), value);
+     },
+     Values(put.size(), put.front())},
+    {"assign an initializer list",
+     [](ElementList& l, const Values& v, Fuse& f) {
+       const Lit lit(Element::constructions, f);
+       l.assign({Element(v[0]), Element(v[1]), Element(v[2]), Element(v[3]),
+                 Element(v[4]), Element(v[5])});
+     },
+     put},
+#if defined(__cpp_lib_ranges)
+    {"assign_range",
+     [](ElementList& l, const Values& v, Fuse& f) {
+       const std::vector<Element> source(v.begin(), v.end());
+       const Lit lit(Element::constructions, f);
+       l.assign_range(source);
+     },
+     put},
+#endif
+  };
+  const Values kShorterAndLonger[] = {{}, {9, 9, 9}, Values(8, 9)};
+  for (const auto& assignment : kAssignments) {
+    SCOPED_TRACE(assignment.name);
+    for (const Values& start : kShorterAndLonger) {
+      SCOPED_TRACE(testing::PrintToString(start));
+      const std::size_t failed =
+          throwing::FailEachCallInTurn(put.size(), [&](std::size_t at) {
+            SCOPED_TRACE("throws at copy " + std::to_string(at));
+            const std::ptrdiff_t elements = Element::live;
+            std::optional<ElementList> list(
+                ElementList(start.begin(), start.end()));
+            const std::vector<const void*> cells = ListProbe::cells(*list);
+            alloc_hooks::reset();
+            Fuse fuse(at);
+            bool threw = false;
+            try {
+              assignment.assign(*list, put, fuse);
+            } catch (const Thrown&) {
+              threw = true;
+            }
+            const alloc_hooks::Stats seen = alloc_hooks::stats();
+            EXPECT_EQ(BlocksOf(*list) + seen.deallocations,
+                      cells.size() + 1 + seen.allocations)
+                << "lost blocks";
+            EXPECT_EQ(RingError(*list, threw ? start : assignment.holds), "");
+            if (threw) {
+              EXPECT_EQ(ListProbe::cells(*list), cells);
+            }
+            list.reset();
+            EXPECT_EQ(Element::live, elements) << "values lost";
+            return threw;
+          });
+      // As many copies as the list lacks cells, each of which throws.
+      EXPECT_EQ(failed, put.size() - std::min(put.size(), start.size()));
+    }
+  }
+}
+
 // The cells made for the values past the list's length are made first;
 // should a value in front of them throw, they are released again.
 TEST(ListThrowTest, AssignThatThrowsReleasesTheCellsMadeForTheTail) {

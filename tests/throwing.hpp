@@ -73,9 +73,11 @@ class Value {
 class Element {
  public:
   // The fuses the copies and the comparisons tick while they are set;
-  // null, none.
+  // null, none. A copy by construction ticks `constructions` too, so that
+  // copy construction alone can be made to throw.
   static inline Fuse* copies = nullptr;
   static inline Fuse* comparisons = nullptr;
+  static inline Fuse* constructions = nullptr;
   // The elements made and not yet destroyed.
   static inline std::ptrdiff_t live = 0;
 
@@ -83,6 +85,7 @@ class Element {
   Element(std::int32_t key = 0) noexcept : key_(key) { ++live; }  // NOLINT
   Element(const Element& other) : key_(other.key_) {
     tick(copies);
+    tick(constructions);
     ++live;
   }
   Element(Element&& other) noexcept : key_(other.key_) { ++live; }
@@ -121,7 +124,7 @@ class Element {
   std::int32_t key_;
 };
 
-// Lights `fuse` for `kind` (Element::copies or Element::comparisons) for
+// Lights `fuse` for `kind` (Element::copies, comparisons or constructions) for
 // as long as it lives.
 class Lit {
  public:

@@ -144,9 +144,8 @@ using Keys = std::vector<int>;
 template <typename T>
 std::vector<T> MakeAll(const Keys& keys) {
   std::vector<T> values;
-  for (const int key : keys) {
-    values.push_back(Make<T>(key));
-  }
+  std::transform(keys.begin(), keys.end(), std::back_inserter(values),
+                 [](int key) { return Make<T>(key); });
   return values;
 }
 
@@ -165,10 +164,12 @@ void ExpectHolds(const L<T>& list, const Keys& keys) {
   const auto* const sentinel =
       static_cast<const Cell*>(ListProbe::sentinel_cell(list));
   ASSERT_NE(sentinel, nullptr);
+  const std::vector<const void*> walked =
+      ListProbe::cells(list, keys.size() + 1);
   std::vector<const Cell*> cells;
-  for (const void* cell : ListProbe::cells(list, keys.size() + 1)) {
-    cells.push_back(static_cast<const Cell*>(cell));
-  }
+  std::transform(
+      walked.begin(), walked.end(), std::back_inserter(cells),
+      [](const void* cell) { return static_cast<const Cell*>(cell); });
   ASSERT_EQ(cells.size(), keys.size()) << "length";
   cells.insert(cells.begin(), sentinel);
   const std::size_t n = cells.size();
@@ -186,14 +187,12 @@ void ExpectHolds(const L<T>& list, const Keys& keys) {
     }
   }
   EXPECT_EQ(found, keys);
+  const auto key_of = [](const T& value) { return KeyOf(value); };
   Keys forward;
   Keys backward;
-  for (const T& value : list) {
-    forward.push_back(KeyOf(value));
-  }
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    backward.push_back(KeyOf(*it));
-  }
+  std::transform(list.begin(), list.end(), std::back_inserter(forward), key_of);
+  std::transform(list.rbegin(), list.rend(), std::back_inserter(backward),
+                 key_of);
   std::reverse(backward.begin(), backward.end());
   EXPECT_EQ(forward, keys);
   EXPECT_EQ(backward, keys);
@@ -204,16 +203,8 @@ void ExpectHolds(const L<T>& list, const Keys& keys) {
   }
 }
 
-// The keys of a list; and orders and predicates by key, which break ties
-// (key / 2) so that stability shows.
-template <typename T>
-Keys KeysOf(const L<T>& list) {
-  Keys keys;
-  for (const T& value : list) {
-    keys.push_back(KeyOf(value));
-  }
-  return keys;
-}
+// Orders and predicates by key, which break ties (key / 2) so that
+// stability shows.
 struct ByHalfKey {
   template <typename T>
   bool operator()(const T& a, const T& b) const {
@@ -294,7 +285,7 @@ void ExpectMembersThatCopyNothingWork() {
   list.splice(std::next(list.begin()), list, std::prev(list.end()));
   ExpectHolds(list, {9, 5, 7, 8, 2, 1, 3, 6, 4});
   // NOLINTNEXTLINE(bugprone-use-after-move): splice() leaves it empty.
-  ExpectHolds(other, {});
+  ExpectHolds(other, {});  // cppcheck-suppress accessMoved
 
   // Erasures.
   EXPECT_EQ(KeyOf(*list.erase(list.begin())), 5);
@@ -443,7 +434,7 @@ void ExpectMembersThatCompareWork() {
   list.merge(std::move(other));
   ExpectHolds(list, {0, 1, 1, 1, 1, 4, 5, 6});
   // NOLINTNEXTLINE(bugprone-use-after-move): merge() leaves it empty.
-  ExpectHolds(other, {});
+  ExpectHolds(other, {});  // cppcheck-suppress accessMoved
   const std::vector<const void*> merged = ListProbe::cells(list);
   EXPECT_EQ(merged[0], theirs[0]);
   EXPECT_EQ(merged[4], theirs[1]);
@@ -675,9 +666,8 @@ TEST(ListElementsTest, EmplaceMakesEachValueInPlaceFromItsArguments) {
   EXPECT_EQ(&made_of_nothing, &list.back());
   EXPECT_EQ(middle, std::next(list.begin()));
   std::vector<std::pair<int, std::string>> held;
-  for (const Named& n : list) {
-    held.emplace_back(n.key(), n.name());
-  }
+  std::transform(list.begin(), list.end(), std::back_inserter(held),
+                 [](const Named& n) { return std::pair(n.key(), n.name()); });
   EXPECT_EQ(held, (std::vector<std::pair<int, std::string>>{
                       {1, "one"}, {3, name}, {2, name}, {0, "none"}}));
 }

@@ -82,6 +82,7 @@ class Element {
   static inline std::ptrdiff_t live = 0;
 
   // Implicit, so that a list of it reads like a list of ints.
+  // cppcheck-suppress noExplicitConstructor
   Element(std::int32_t key = 0) noexcept : key_(key) { ++live; }  // NOLINT
   Element(const Element& other) : key_(other.key_) {
     tick(copies);

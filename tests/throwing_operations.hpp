@@ -16,11 +16,13 @@
 // and there nothing of it can throw.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <list>
+#include <numeric>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -116,9 +118,8 @@ inline std::int32_t KeyOf(const Element& element) { return element.key(); }
 template <typename L>
 Values KeysOf(const L& list) {
   Values keys;
-  for (const auto& value : list) {
-    keys.push_back(KeyOf(value));
-  }
+  std::transform(list.begin(), list.end(), std::back_inserter(keys),
+                 [](const auto& value) { return KeyOf(value); });
   return keys;
 }
 
@@ -552,23 +553,24 @@ inline std::vector<Operation> Make() {
           MergedBy(Less)),
       // The comparisons change nothing: with a copy, whose elements are
       // all equal, and with a copy one longer, whose are all compared.
-      OnElements(
-          "compare", Leaves::kUnchanged,
-          [](auto& x, auto&, F& f, const A& a) -> std::int64_t {
-            using L = std::decay_t<decltype(x)>;
-            const L same(x);
-            L longer(x);
-            longer.push_back(a.value);
-            const LitFor<L> lit(f);
-            const bool results[] = {
-                x == same,   x != same,   x<longer, x <= longer, longer> x,
-                longer >= x, !(x < same), ThreeWayLess(x, longer)};
-            std::int64_t bits = 0;
-            for (const bool result : results) {
-              bits = bits * 2 + (result ? 1 : 0);
-            }
-            return bits;
-          }),
+      OnElements("compare", Leaves::kUnchanged,
+                 [](auto& x, auto&, F& f, const A& a) -> std::int64_t {
+                   using L = std::decay_t<decltype(x)>;
+                   const L same(x);
+                   L longer(x);
+                   longer.push_back(a.value);
+                   const LitFor<L> lit(f);
+                   const std::array<bool, 8> results = {
+                       (x == same),  (x != same),
+                       (x < longer), (x <= longer),
+                       (longer > x), (longer >= x),
+                       !(x < same),  ThreeWayLess(x, longer)};
+                   return std::accumulate(results.begin(), results.end(),
+                                          std::int64_t{0},
+                                          [](std::int64_t bits, bool result) {
+                                            return bits * 2 + (result ? 1 : 0);
+                                          });
+                 }),
   };
 }
 

@@ -502,12 +502,31 @@ void ExpectComparisons(const std::vector<OrderCase>& cases) {
     const L<T> y(b.begin(), b.end());
     EXPECT_EQ(x == y, c.order == Order::kEquivalent);
     EXPECT_EQ(x != y, c.order != Order::kEquivalent);
+#if defined(CIRCULAR_LIST_THREE_WAY)
+    // As the standard's list from C++20 on, by <=>: lists whose first
+    // unequal elements are unordered are neither less, nor greater, nor
+    // equivalent.
+    const bool less = c.order == Order::kLess;
+    const bool greater = c.order == Order::kGreater;
+    const bool equivalent = c.order == Order::kEquivalent;
+    EXPECT_EQ(x <= y, less || equivalent);
+    EXPECT_EQ(x >= y, greater || equivalent);
+#else
+    // As the standard's list in C++17: < is std::lexicographical_compare by
+    // the elements' <, and the others follow from it.
+    const bool less =
+        std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+    const bool greater =
+        std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end());
     if (c.order != Order::kUnordered) {
-      EXPECT_EQ(x < y, c.order == Order::kLess);
-      EXPECT_EQ(x > y, c.order == Order::kGreater);
-      EXPECT_EQ(x <= y, c.order != Order::kGreater);
-      EXPECT_EQ(x >= y, c.order != Order::kLess);
+      EXPECT_EQ(less, c.order == Order::kLess);
+      EXPECT_EQ(greater, c.order == Order::kGreater);
     }
+    EXPECT_EQ(x <= y, !greater);
+    EXPECT_EQ(x >= y, !less);
+#endif
+    EXPECT_EQ(x < y, less);
+    EXPECT_EQ(x > y, greater);
 #if defined(CIRCULAR_LIST_THREE_WAY)
     static_assert(std::is_same_v<decltype(x <=> y), Ordering>);
     const std::partial_ordering got = x <=> y;
@@ -594,8 +613,11 @@ TEST(ListElementsTest, ComparisonsGoByTheElementsOwnOrdering) {
       by_value);
   const int nan = elements_test::kNaN;
   const std::vector<OrderCase> with_nan = {
-      {{1, nan}, {1, 2}, Order::kUnordered}, {{nan}, {nan}, Order::kUnordered},
-      {{1}, {1, nan}, Order::kLess},         {{2}, {1, nan}, Order::kGreater},
+      {{1, nan}, {1, 2}, Order::kUnordered},
+      {{nan}, {nan}, Order::kUnordered},
+      {{nan, 1}, {nan, 2}, Order::kUnordered},
+      {{1}, {1, nan}, Order::kLess},
+      {{2}, {1, nan}, Order::kGreater},
       {{1, 2}, {1, 2}, Order::kEquivalent},
   };
   elements_test::ExpectComparisons<double, ThreeWayOf<double>::type>(with_nan);

@@ -800,7 +800,8 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   void print() const { print(std::cout); }
 
   // Lexicographic comparison of the elements, by == and <; <=> by T's <=>
-  // where it has one, else by <. Linear time.
+  // where it has one, else by <, and where the compiler has <=>, < and its
+  // kin by <=>. Linear time.
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator==(
       const BasicList& a, const BasicList& b) noexcept(detail::kNothrowEqual<T>) {
     const_iterator i = a.begin();
@@ -816,6 +817,31 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
       const BasicList& a, const BasicList& b) noexcept(detail::kNothrowEqual<T>) {
     return !(a == b);
   }
+#if defined(CIRCULAR_LIST_THREE_WAY)
+  // By <=>, as the standard's list has them from C++20 on: two lists whose
+  // first unequal elements are unordered (a NaN) are neither less nor
+  // greater, nor equivalent.
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator<(
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::ThreeWay<T>::kNothrow) {
+    return std::is_lt(a <=> b);
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator<=(
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::ThreeWay<T>::kNothrow) {
+    return std::is_lteq(a <=> b);
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator>(
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::ThreeWay<T>::kNothrow) {
+    return std::is_gt(a <=> b);
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator>=(
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::ThreeWay<T>::kNothrow) {
+    return std::is_gteq(a <=> b);
+  }
+#else
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator<(
       const BasicList& a, const BasicList& b) noexcept(detail::kNothrowLess<T>) {
     const_iterator i = a.begin();
@@ -842,6 +868,7 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
       const BasicList& a, const BasicList& b) noexcept(detail::kNothrowLess<T>) {
     return !(a < b);
   }
+#endif
   // Where the compiler has <=> and the library <compare>, whether or not
   // the library claims the whole of three-way comparison (libc++ does not).
 #if defined(CIRCULAR_LIST_THREE_WAY)

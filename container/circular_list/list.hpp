@@ -808,8 +808,14 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   void print(std::ostream& out) const;
   void print() const { print(std::cout); }
 
-  // Lexicographic comparison of the elements, by == and <; <=> by T's <=>
-  // where it has one, else by <. Linear time.
+  // Lexicographic comparison of the elements, by their == and their <=>,
+  // or < where they have no <=>. Where the compiler has <=> (and the library
+  // <compare>, whether or not it claims the whole of three-way comparison,
+  // as libc++ does not), there are == and <=> alone, as the standard's list
+  // has from C++20 on, and the compiler makes !=, <, <=, > and >= of them:
+  // two lists whose first elements that differ are unordered (a NaN) are
+  // then neither less, greater nor equivalent. Before C++20, the six are
+  // by == and <. Linear time.
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator==(
       const BasicList& a,
       const BasicList& b) noexcept(detail::kNothrowEqual<T>) {
@@ -822,6 +828,29 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
     }
     return j == b.end();
   }
+#if defined(CIRCULAR_LIST_THREE_WAY)
+  // A template, so that its ordering is T's as found where it is used: T
+  // may be incomplete where the list type is named.
+  template <typename U = T>
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend
+      typename detail::ThreeWay<U>::Result
+      operator<=>(const BasicList& a,
+                  const BasicList& b) noexcept(detail::ThreeWay<U>::kNothrow) {
+    const_iterator i = a.begin();
+    const_iterator j = b.begin();
+    for (; i != a.end(); ++i, ++j) {
+      if (j == b.end()) {
+        return std::strong_ordering::greater;
+      }
+      const auto order = detail::ThreeWay<U>::compare(*i, *j);
+      if (std::is_neq(order)) {
+        return order;
+      }
+    }
+    return j == b.end() ? std::strong_ordering::equal
+                        : std::strong_ordering::less;
+  }
+#else
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator!=(
       const BasicList& a,
       const BasicList& b) noexcept(detail::kNothrowEqual<T>) {
@@ -856,30 +885,6 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
       const BasicList& a,
       const BasicList& b) noexcept(detail::kNothrowLess<T>) {
     return !(a < b);
-  }
-  // Where the compiler has <=> and the library <compare>, whether or not
-  // the library claims the whole of three-way comparison (libc++ does not).
-#if defined(CIRCULAR_LIST_THREE_WAY)
-  // A template, so that its ordering is T's as found where it is used: T
-  // may be incomplete where the list type is named.
-  template <typename U = T>
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend
-      typename detail::ThreeWay<U>::Result
-      operator<=>(const BasicList& a,
-                  const BasicList& b) noexcept(detail::ThreeWay<U>::kNothrow) {
-    const_iterator i = a.begin();
-    const_iterator j = b.begin();
-    for (; i != a.end(); ++i, ++j) {
-      if (j == b.end()) {
-        return std::strong_ordering::greater;
-      }
-      const auto order = detail::ThreeWay<U>::compare(*i, *j);
-      if (std::is_neq(order)) {
-        return order;
-      }
-    }
-    return j == b.end() ? std::strong_ordering::equal
-                        : std::strong_ordering::less;
   }
 #endif
 

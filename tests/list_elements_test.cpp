@@ -768,3 +768,51 @@ TEST(ListElementsTest, EraseAndEraseIfAreFoundForAnyElement) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tree whose nodes hold their children in a list of nodes: the element
+// type is incomplete where the list type is named, as std::list allows.
+struct Tree {
+  int key = 0;
+  BasicList<Tree> children;
+
+  friend bool operator==(const Tree& a, const Tree& b) {
+    return a.key == b.key && a.children == b.children;
+  }
+  friend bool operator<(const Tree& a, const Tree& b) { return a.key < b.key; }
+};
+
+// The keys of a tree, depth first, each node's before its children's.
+void Keys(const Tree& tree, std::vector<int>& keys) {
+  keys.push_back(tree.key);
+  for (const Tree& child : tree.children) {
+    Keys(child, keys);
+  }
+}
+
+TEST(ListElementsTest, AnElementMayHoldAListOfItsOwnType) {
+  Tree root;
+  for (const int key : {3, 1, 2}) {
+    Tree& child = root.children.emplace_back();
+    child.key = key;
+    child.children.emplace_back().key = 10 * key;
+  }
+  root.children.sort();
+  Tree copy = root;
+  EXPECT_TRUE(copy == root);
+  copy.children.front().children.front().key = 5;
+  EXPECT_FALSE(copy == root);
+  std::vector<int> keys;
+  Keys(root, keys);
+  EXPECT_EQ(keys, (std::vector<int>{0, 1, 10, 2, 20, 3, 30}));
+#if defined(CIRCULAR_LIST_THREE_WAY)
+  // Ordered by the keys alone, the children are equivalent, if not equal.
+  static_assert(std::is_same_v<decltype(root.children <=> copy.children),
+                               std::weak_ordering>);
+  EXPECT_TRUE(std::is_eq(root.children <=> copy.children));
+  EXPECT_FALSE(root.children == copy.children);
+#endif
+}
+
+}  // namespace

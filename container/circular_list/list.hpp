@@ -2,6 +2,11 @@
 #ifndef CIRCULAR_LIST_LIST_HPP_
 #define CIRCULAR_LIST_LIST_HPP_
 
+// The list: its cell, Node, and BasicList, the interface. What it is built
+// on reads from the bottom up: links.hpp relinks cells and allocates
+// nothing, cells.hpp makes and releases them through the allocator,
+// iterator.hpp walks them, and sort.hpp is the one entrance to sort().
+
 #include <cstddef>           // std::size_t, std::ptrdiff_t
 #include <cstdint>           // std::int32_t, std::uint32_t, PTRDIFF_MAX
 #include <initializer_list>  // std::initializer_list
@@ -13,6 +18,7 @@
 
 #include "cells.hpp"       // detail::Cells, detail::Repeat
 #include "config.hpp"      // CIRCULAR_LIST_CONSTEXPR, CIRCULAR_LIST_EXPECTS
+#include "iterator.hpp"    // detail::Iterator
 #include "links.hpp"       // detail::link, detail::transfer, ...
 #include "merge_sort.hpp"  // detail::merge_sort, used by sort(comp)
 #include "sort.hpp"        // detail::sort, used by sort()
@@ -74,71 +80,6 @@ struct Node {
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
   CIRCULAR_LIST_CONSTEXPR ~Node() {}  // NOLINT(modernize-use-equals-default)
-};
-
-// Walks the ring in either direction; end() is the sentinel. An iterator
-// reads and writes its element, a const_iterator (kConst) only reads it,
-// and an iterator converts to a const_iterator.
-template <typename Cell, bool kConst>
-class Iterator {
- public:
-  using iterator_category = std::bidirectional_iterator_tag;
-  using value_type = typename Cell::value_type;
-  using difference_type = std::ptrdiff_t;
-  using pointer = std::conditional_t<kConst, const value_type*, value_type*>;
-  using reference = std::conditional_t<kConst, const value_type&, value_type&>;
-
-  // A value-initialised iterator belongs to no list; any two compare equal.
-  Iterator() noexcept = default;
-
-  template <bool kTo, std::enable_if_t<kTo && !kConst, int> = 0>
-  CIRCULAR_LIST_CONSTEXPR operator Iterator<Cell, kTo>() const noexcept {
-    return Iterator<Cell, kTo>(cell_);
-  }
-
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR reference operator*() const noexcept {
-    return cell_->value;
-  }
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR pointer operator->() const noexcept {
-    return std::addressof(cell_->value);
-  }
-
-  CIRCULAR_LIST_CONSTEXPR Iterator& operator++() noexcept {
-    cell_ = cell_->next;
-    return *this;
-  }
-  CIRCULAR_LIST_CONSTEXPR Iterator operator++(int) noexcept {
-    const Iterator before = *this;
-    ++*this;
-    return before;
-  }
-  CIRCULAR_LIST_CONSTEXPR Iterator& operator--() noexcept {
-    cell_ = cell_->prev;
-    return *this;
-  }
-  CIRCULAR_LIST_CONSTEXPR Iterator operator--(int) noexcept {
-    const Iterator before = *this;
-    --*this;
-    return before;
-  }
-
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator==(
-      Iterator a, Iterator b) noexcept {
-    return a.cell_ == b.cell_;
-  }
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator!=(
-      Iterator a, Iterator b) noexcept {
-    return a.cell_ != b.cell_;
-  }
-
- private:
-  template <typename, typename>
-  friend class circular_list::BasicList;
-  friend class Iterator<Cell, !kConst>;
-  CIRCULAR_LIST_CONSTEXPR explicit Iterator(Cell* cell) noexcept
-      : cell_(cell) {}
-
-  Cell* cell_ = nullptr;
 };
 
 // Enables the members that take an iterator pair for input iterators only,

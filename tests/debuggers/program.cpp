@@ -18,15 +18,18 @@
 
 #include <circular_list/list.hpp>
 
-// A record, shown field by field.
+// A record, shown field by field. (Only the debuggers read its fields.)
 struct Part {
   std::int32_t id;
+  // cppcheck-suppress unusedStructMember
   double weight;
+  // cppcheck-suppress unusedStructMember
   char grade;
 };
 
 // A record that holds a string, shown with the string's own printer.
 struct Entry {
+  // cppcheck-suppress unusedStructMember
   std::string key;
   std::int32_t count;
 };
@@ -47,6 +50,7 @@ struct ArenaAllocator {
   explicit ArenaAllocator(Arena& arena) noexcept : arena(&arena) {}
   template <typename U>
   // NOLINTNEXTLINE(google-explicit-constructor): as allocators convert
+  // cppcheck-suppress noExplicitConstructor
   ArenaAllocator(const ArenaAllocator<U>& other) noexcept
       : arena(other.arena) {}
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Holds List against std::list<std::int32_t>: the one generic body of
-// list_model.hpp over random scripts, and the interface itself, member by
+// Holds lists against std::lists: the records of list_model.hpp over random
+// scripts, for List, for strings, for elements whose copies throw and over
+// allocators that keep a ledger; and the interface itself, member by
 // member. Built as C++17, as C++20, and with exceptions off.
 
 #include "list_model.hpp"
@@ -20,6 +21,10 @@
 #include <vector>
 
 #include "alloc_hooks.hpp"
+#if defined(__cpp_exceptions)
+#include "counting_allocator.hpp"
+#endif
+#include "throwing.hpp"
 #include <circular_list/list.hpp>
 
 namespace {
@@ -223,6 +228,23 @@ TEST(ListModelDeathTest, FailedAllocationEndsTheProgramWithExceptionsOff) {
 }
 #endif
 
+// The settings the scripts run in: an element type, an allocator, and for
+// a counting allocator whether both lists share one ledger.
+template <typename T, typename A = std::allocator<T>, bool kShared = false>
+struct Setting {
+  using Runner = list_model::Runner<T, A>;
+  static Runner Make() {
+    if constexpr (kShared) {
+      return Runner(true);
+    } else {
+      return Runner();
+    }
+  }
+};
+
+// Runs the scripts drawn from each seed, and ends each with every block
+// back to its ledger.
+template <typename S>
 void RunScripts(std::size_t steps_each, std::initializer_list<unsigned> seeds) {
   for (const unsigned seed : seeds) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -231,17 +253,57 @@ void RunScripts(std::size_t steps_each, std::initializer_list<unsigned> seeds) {
     std::generate(bytes.begin(), bytes.end(),
                   [&random] { return static_cast<std::uint8_t>(random()); });
     list_model::Script script(bytes.data(), bytes.size());
-    list_model::Runner runner;
+    typename S::Runner runner = S::Make();
     for (int step = 0; !script.done(); ++step) {
       ASSERT_EQ(runner.step(script), "") << "first failing step: " << step;
     }
+    EXPECT_EQ(runner.finish(), "");
   }
 }
 
 // Two lists against two std::lists over scripts of every operation; the
-// runner checks both rings and every held iterator after each step.
-TEST(ListModelTest, MatchesStdListOverRandomScripts) {
-  RunScripts(6000, {1U, 2U, 3U, 20261222U, 20261224U});
+// runner checks both rings, every held iterator and every ledger after
+// each step. List runs the operations of throwing_operations.hpp too, and
+// a throwing::Element's copies throw at a call drawn for each step.
+template <typename S>
+class ListModelTest : public testing::Test {};
+
+using Element = throwing::Element;
+using Settings = testing::Types<
+    Setting<std::int32_t>, Setting<std::string>, Setting<Element>
+#if defined(__cpp_exceptions)
+    ,
+    Setting<Element, counting::Allocator<Element, true, true, true>>,
+    Setting<std::int32_t, counting::Allocator<std::int32_t, true, true, true>>,
+    Setting<std::int32_t, counting::Allocator<std::int32_t>>,
+    Setting<std::int32_t, counting::Allocator<std::int32_t>, true>
+#endif
+    >;
+
+// Each setting by what it is.
+struct SettingName {
+  template <typename S>
+  static std::string GetName(int index) {
+    static const char* const kNames[] = {
+        "List",
+        "Strings",
+        "ElementsWhoseCopiesThrow",
+        "ElementsWhoseCopiesThrowOverAnAllocatorThatPropagates",
+        "OverAnAllocatorThatPropagates",
+        "OverAnAllocatorThatDoesNotPropagate",
+        "OverAnAllocatorThatDoesNotPropagateSharedByBoth",
+    };
+    return kNames[index];
+  }
+};
+TYPED_TEST_SUITE(ListModelTest, Settings, SettingName);
+
+TYPED_TEST(ListModelTest, MatchesStdListOverRandomScripts) {
+  if constexpr (std::is_same_v<TypeParam, Setting<std::int32_t>>) {
+    RunScripts<TypeParam>(6000, {1U, 2U, 3U, 20261222U, 20261224U});
+  } else {
+    RunScripts<TypeParam>(4000, {1U, 2U, 3U});
+  }
 }
 
 }  // namespace

@@ -241,7 +241,8 @@ constexpr void draw(Spread spread, std::uint64_t seed, Values& v) {
       break;
     case Spread::kMiddleByteSame:
       mask = static_cast<U>(~kMiddleByte);
-      fixed = static_cast<U>(kMiddleByte & static_cast<U>(0xABABABABABABABABULL));
+      fixed =
+          static_cast<U>(kMiddleByte & static_cast<U>(0xABABABABABABABABULL));
       break;
     case Spread::kTopByteOnly:
       mask = kTopByte;
@@ -314,8 +315,8 @@ constexpr void make(Shape shape, Values& v) {
         digit = last - 1;
       }
       const auto clear = static_cast<U>(~(U{0xFF} << (8 * d)));
-      v[i] = static_cast<V>(static_cast<U>((x & clear) |
-                                           (static_cast<U>(digit) << (8 * d))));
+      v[i] = static_cast<V>(
+          static_cast<U>((x & clear) | (static_cast<U>(digit) << (8 * d))));
     }
   };
   switch (shape) {
@@ -585,7 +586,8 @@ class Array {
 // puts them: a bottom-up merge, which stays within the compilers' budgets
 // for a constant expression.
 template <typename Values, typename Less>
-SORT_SHAPES_CONSTEXPR Array<std::size_t> stable_order(const Values& values, Less less) {
+SORT_SHAPES_CONSTEXPR Array<std::size_t> stable_order(const Values& values,
+                                                      Less less) {
   const std::size_t n = values.size();
   Array<std::size_t> order(n);
   Array<std::size_t> merged(n);
@@ -635,8 +637,7 @@ SORT_SHAPES_CONSTEXPR const char* sort_error(List& list, Sort sort, Less less) {
     }
     if (&*it != places[order[i]]) {
       const T& want = values[order[i]];
-      return less(*it, want) || less(want, *it) ? "out of order"
-                                                : "not stable";
+      return less(*it, want) || less(want, *it) ? "out of order" : "not stable";
     }
   }
   if (i != n) {

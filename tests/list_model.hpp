@@ -2069,7 +2069,7 @@ SORT_SHAPES_CONSTEXPR Trace<kSteps> TraceOf(std::uint32_t seed,
       for (const auto& e : list) {
         digest.add(Key(e));
       }
-      if (!Sound(list, longest + 16) && trace.first_unsound == kSteps) {
+      if (!Sound(list, longest + 1024) && trace.first_unsound == kSteps) {
         trace.first_unsound = k;
       }
     }

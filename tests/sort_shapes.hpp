@@ -237,7 +237,7 @@ constexpr void draw(Spread spread, std::uint64_t seed, Values& v) {
       mask = static_cast<U>(kTop | U{7});
       break;
     case Spread::kForShapes:
-      mask = static_cast<U>(kTop | U{0x3FF});
+      mask = static_cast<U>(kTop | static_cast<U>(0x3FF));
       break;
     case Spread::kMiddleByteSame:
       mask = static_cast<U>(~kMiddleByte);

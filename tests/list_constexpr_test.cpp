@@ -126,12 +126,12 @@ TEST(ListConstexprTest, LongSortsHoldAtRunTimeToo) {
     for (const sort_shapes::SpreadInfo& spread : sort_shapes::kSpreads) {
       SCOPED_TRACE(std::string(spread.name) + ", n " + std::to_string(n));
       const char* const wrong = SortsEveryShape<std::int32_t>(n, spread.spread);
-      EXPECT_EQ(wrong, nullptr) << wrong;
+      EXPECT_STREQ(wrong, nullptr);
     }
     const char* const narrow = SortsEveryShape<std::uint8_t>(n, Spread::kTies);
-    EXPECT_EQ(narrow, nullptr) << narrow;
+    EXPECT_STREQ(narrow, nullptr);
     const char* const wide = SortsEveryShape<std::int64_t>(n, Spread::kTies);
-    EXPECT_EQ(wide, nullptr) << wide;
+    EXPECT_STREQ(wide, nullptr);
   }
 }
 

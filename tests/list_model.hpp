@@ -579,6 +579,17 @@ constexpr void Push(On<L>& c, const Step& s) {
 constexpr std::size_t PushCalls(const Step& s, Sizes sizes) {
   return s.form == 0 || (s.form == 2 && sizes.n > 0) ? 1 : 0;
 }
+// What an element is emplaced from: the int, where T is made of one, else
+// a T.
+template <typename L>
+constexpr auto EmplacedOf(const On<L>& c, std::int32_t v) {
+  if constexpr (std::is_constructible_v<typename L::value_type, std::int32_t>) {
+    static_cast<void>(c);
+    return v;
+  } else {
+    return c.value(v);
+  }
+}
 // kSpliceOne and kSpliceRange: from which list, given as which kind of
 // value.
 constexpr Form kSpliceForms[] = {{"from the other", kSharesCells},
@@ -618,15 +629,7 @@ inline constexpr auto kRecords = std::make_tuple(
                 {nullptr, nullptr, nullptr, "made of"}},
            [](auto& c, const Step& s) {
              auto& x = c.x;
-             using T = typename std::decay_t<decltype(x)>::value_type;
-             // Made of the int where T is, else of a T.
-             const auto arg = [&c, &s] {
-               if constexpr (std::is_constructible_v<T, std::int32_t>) {
-                 return s.v;
-               } else {
-                 return c.value(s.v);
-               }
-             };
+             const auto arg = [&c, &s] { return EmplacedOf(c, s.v); };
              if (s.form == 0) {
                c.mark(&x.emplace_front(arg()) == &x.front());
              } else if (s.form == 1) {

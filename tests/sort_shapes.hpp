@@ -11,7 +11,7 @@
 // spread. Both work for values of any integer type of 8 to 64 bits; in
 // C++20 both, and the judging of a sort, run in constant evaluation too.
 
-#include <algorithm>  // std::sort, std::transform, std::min, std::copy
+#include <algorithm>  // std::sort, std::stable_sort, std::transform, std::min
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -583,8 +583,8 @@ class Array {
 };
 
 // The places 0 to n - 1 of `values` in the order a stable sort by `less`
-// puts them: a bottom-up merge, which stays within the compilers' budgets
-// for a constant expression.
+// puts them: in constant evaluation by a bottom-up merge, which stays within
+// the compilers' budgets there.
 template <typename Values, typename Less>
 SORT_SHAPES_CONSTEXPR Array<std::size_t> stable_order(const Values& values,
                                                       Less less) {
@@ -594,6 +594,15 @@ SORT_SHAPES_CONSTEXPR Array<std::size_t> stable_order(const Values& values,
   for (std::size_t i = 0; i < n; ++i) {
     order[i] = i;
   }
+#if defined(__cpp_lib_is_constant_evaluated)
+  if (!std::is_constant_evaluated()) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&values, &less](std::size_t a, std::size_t b) {
+                       return less(values[a], values[b]);
+                     });
+    return order;
+  }
+#endif
   for (std::size_t width = 1; width < n; width *= 2) {
     for (std::size_t low = 0; low < n; low += 2 * width) {
       const std::size_t mid = std::min(low + width, n);

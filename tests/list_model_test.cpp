@@ -29,6 +29,7 @@
 
 namespace {
 
+using circular_list::BasicList;
 using circular_list::List;
 using circular_list::ListProbe;
 using Model = std::list<std::int32_t>;
@@ -107,6 +108,13 @@ constexpr bool HasTheStandardSignaturesOfList() {
          Has<void (L::*)()>(&L::reverse);
 }
 static_assert(HasTheStandardSignaturesOfList<List>());
+// And so has a list of any element type, over any allocator.
+static_assert(HasTheStandardSignaturesOfList<BasicList<std::string>>());
+static_assert(HasTheStandardSignaturesOfList<BasicList<throwing::Element>>());
+#if defined(__cpp_exceptions)
+static_assert(HasTheStandardSignaturesOfList<
+              BasicList<std::int32_t, counting::Allocator<std::int32_t>>>());
+#endif
 
 // Which operations cannot throw, asserted one by one: those the standard
 // makes noexcept for std::list and for List alike, and those README.md
@@ -189,6 +197,8 @@ struct Nothrow {
 };
 static_assert(Nothrow<Model>::AsTheStandardSays());
 static_assert(Nothrow<List>::AsTheStandardSays());
+static_assert(Nothrow<BasicList<std::string>>::AsTheStandardSays());
+static_assert(Nothrow<BasicList<std::string>>::AsTheReadmeSays());
 static_assert(Nothrow<List>::AsTheReadmeSays());
 static_assert(Nothrow<List>::BeyondStdList());
 // Two that the heap sentinel forbids: List() allocates it, and a splice

@@ -4,8 +4,11 @@
 // std::int32_t, whose steps run the caller's code that throws too; of
 // strings; of elements whose copies throw, over an allocator that keeps a
 // ledger and propagates; and of std::int32_t over one that does not. The
-// seed caller_throws has every operation that runs the caller's code throw
-// early, late and not at all.
+// seeds are scripts of the records' encoding: every_operation has every
+// form of every operation once; caller_throws has every operation of
+// throwing_operations.hpp throw at its first calls, later ones and not at
+// all; radix_sort sorts long lists of several shapes every way and merges
+// them; grow_sort_merge grows, sorts and merges by turns; random is bytes.
 
 #include <cstddef>
 #include <cstdint>

@@ -336,8 +336,11 @@ struct On {
 
   constexpr void mark(std::int64_t value) const { seen.push_back(value); }
   constexpr void mark_key(const T& e) const { mark(Key(e)); }
-  constexpr T value(std::int32_t v) const { return Elements<T>::make(v); }
-  SORT_SHAPES_CONSTEXPR Array<T> values(const Array<std::int32_t>& of) const {
+  [[nodiscard]] constexpr T value(std::int32_t v) const {
+    return Elements<T>::make(v);
+  }
+  [[nodiscard]] SORT_SHAPES_CONSTEXPR Array<T> values(
+      const Array<std::int32_t>& of) const {
     Array<T> made;
     made.reserve(of.size());
     for (const std::int32_t v : of) {
@@ -348,7 +351,7 @@ struct On {
   // A new list of args, made with x's allocator where the allocator has no
   // default.
   template <typename... Args>
-  constexpr L make(Args&&... args) const {
+  [[nodiscard]] constexpr L make(Args&&... args) const {
     if constexpr (kDefaultAllocator<L>) {
       return L(std::forward<Args>(args)...);
     } else {
@@ -1425,7 +1428,10 @@ std::string Shown(const Values& values) {
       text += " ...";
       break;
     }
-    text += (i++ == 0 ? "" : " ") + std::to_string(value);
+    if (i++ != 0) {
+      text += ' ';
+    }
+    text += std::to_string(value);
   }
   return text + "] (" + std::to_string(values.size()) + ")";
 }
@@ -1556,7 +1562,7 @@ class Heap<counting::Allocator<T, kOnCopy, kOnMove, kOnSwap>> {
   }
 
  private:
-  int which(const A& allocator) const {
+  [[nodiscard]] int which(const A& allocator) const {
     for (int k = 0; k < 4; ++k) {
       if (allocator.ledger() == &ledgers_[k]) {
         return k;
@@ -1591,36 +1597,36 @@ class Runner {
     how.of_int32 = std::is_same_v<L, List>;
     how.copies_call = kCopiesCall;
     const Step s =
-        DrawStep(script, {models_(t).size(), models_(1 - t).size()}, how);
+        DrawStep(script, {model_of(t).size(), model_of(1 - t).size()}, how);
     got_ = Seen();
     expected_ = Seen();
-    const std::string wrong = apply(s, t);
+    std::string wrong = apply(s, t);
     if (wrong.empty()) {
       return wrong;
     }
     return Describe(s, t) + ": " + wrong + "\n  it gave back " + Shown(got_) +
            ", std::list " + Shown(expected_) + "\n  the list holds " +
-           Shown(KeysOf(lists_(t))) + ", std::list " +
-           Shown(KeysOf(models_(t))) + "\n  the other list holds " +
-           Shown(KeysOf(lists_(1 - t))) + ", std::list " +
-           Shown(KeysOf(models_(1 - t)));
+           Shown(KeysOf(list_of(t))) + ", std::list " +
+           Shown(KeysOf(model_of(t))) + "\n  the other list holds " +
+           Shown(KeysOf(list_of(1 - t))) + ", std::list " +
+           Shown(KeysOf(model_of(1 - t)));
   }
 
   // Everything that must hold between two steps.
   [[nodiscard]] std::string check() const {
     for (int i = 0; i < 2; ++i) {
-      const std::vector<T> expected(models_(i).begin(), models_(i).end());
-      const std::string wrong = ListProbe::ring_error(lists_(i), expected);
+      const std::vector<T> expected(model_of(i).begin(), model_of(i).end());
+      const std::string wrong = ListProbe::ring_error(list_of(i), expected);
       if (!wrong.empty()) {
         return "list " + std::to_string(i) + ": " + wrong;
       }
-      if (lists_(i).empty() != models_(i).empty()) {
+      if (list_of(i).empty() != model_of(i).empty()) {
         return "list " + std::to_string(i) + ": empty() is wrong";
       }
     }
     for (const Held& held : held_) {
       if (held.end_of >= 0) {
-        if (held.it != lists_(held.end_of).end()) {
+        if (held.it != list_of(held.end_of).end()) {
           return "a held end() left its ring";
         }
         continue;
@@ -1629,8 +1635,8 @@ class Runner {
       if (i < 0) {
         return "a held iterator's element is gone from std::list";
       }
-      if (At(lists_(i), index) != held.it ||
-          !(*held.it == *At(models_(i), index))) {
+      if (At(list_of(i), index) != held.it ||
+          !(*held.it == *At(model_of(i), index))) {
         return "a held iterator left its element";
       }
     }
@@ -1664,10 +1670,12 @@ class Runner {
     A model_homes[2];
   };
 
-  L& lists_(int i) { return containers_->lists[i]; }
-  const L& lists_(int i) const { return containers_->lists[i]; }
-  M& models_(int i) { return containers_->models[i]; }
-  const M& models_(int i) const { return containers_->models[i]; }
+  L& list_of(int i) { return containers_->lists[i]; }
+  [[nodiscard]] const L& list_of(int i) const { return containers_->lists[i]; }
+  M& model_of(int i) { return containers_->models[i]; }
+  [[nodiscard]] const M& model_of(int i) const {
+    return containers_->models[i];
+  }
 
   // An iterator held across steps: on an element, or end() of the ring that
   // list end_of now holds. `cell` is the list's cell the iterator stands on
@@ -1689,7 +1697,7 @@ class Runner {
     int of_x = 0;
     int of_y = 1;
   };
-  Fates fates(unsigned flags, bool equal, bool home) const {
+  [[nodiscard]] Fates fates(unsigned flags, bool equal, bool home) const {
     constexpr bool kOnCopy =
         Traits::propagate_on_container_copy_assignment::value;
     constexpr bool kOnMove =
@@ -1724,10 +1732,10 @@ class Runner {
   std::string apply(const Step& s, int t) {
     const Info& info = InfoOf(s.op);
     const unsigned flags = FlagsOf(s);
-    L& x = lists_(t);
-    L& y = lists_(1 - t);
-    M& mx = models_(t);
-    M& my = models_(1 - t);
+    L& x = list_of(t);
+    L& y = list_of(1 - t);
+    M& mx = model_of(t);
+    M& my = model_of(1 - t);
     const bool equal = x.get_allocator() == y.get_allocator();
     if (((flags & kSharesCells) != 0 && !equal) ||
         ((flags & kSwaps) != 0 && !equal &&
@@ -1806,9 +1814,9 @@ class Runner {
     if ((info.flags & kPrints) != 0) {
       CapturedOutput captured;
       std::ostream out(&captured);
-      lists_(t).print(out);
+      list_of(t).print(out);
       std::ostringstream expected;
-      for (const T& e : models_(t)) {
+      for (const T& e : model_of(t)) {
         expected << e << ' ';
       }
       if (captured.str() != expected.str() + '\n' || captured.flushes != 1) {
@@ -1826,7 +1834,7 @@ class Runner {
       if (held.end_of >= 0) {
         const int to = held.end_of == t ? fate.of_x : fate.of_y;
         if (to < 0 || (to == kMaybe &&
-                       ListProbe::sentinel_cell(lists_(t)) != held.cell)) {
+                       ListProbe::sentinel_cell(list_of(t)) != held.cell)) {
           continue;
         }
         held.end_of = to == 1 ? 1 - t : t;
@@ -1841,7 +1849,7 @@ class Runner {
   [[nodiscard]] std::pair<int, std::size_t> locate(const void* cell) const {
     for (int i = 0; i < 2; ++i) {
       std::size_t index = 0;
-      for (const T& e : models_(i)) {
+      for (const T& e : model_of(i)) {
         if (&e == cell) {
           return {i, index};
         }
@@ -1873,8 +1881,8 @@ class Runner {
     if (!threw) {
       return "std::list threw where nothing may";
     }
-    const Keys after = KeysOf(lists_(t));
-    const Keys other_after = KeysOf(lists_(1 - t));
+    const Keys after = KeysOf(list_of(t));
+    const Keys other_after = KeysOf(list_of(1 - t));
     throwing::Start start;
     if (caller_throws) {
       if constexpr (std::is_same_v<L, List>) {
@@ -1896,14 +1904,14 @@ class Runner {
     // Where std::list, fused too, holds the same after a removal (what the
     // standard leaves open), the lists are compared with the models as
     // ever, held iterators too.
-    if (Removes(leaves) && KeysOf(models_(t)) == after) {
+    if (Removes(leaves) && KeysOf(model_of(t)) == after) {
       return "";
     }
     // (An allocator that propagates on move assignment comes along: one
     // that propagated in std::list alone goes back.)
     for (int i = 0; i < 2; ++i) {
-      models_(i) = M(lists_(i).begin(), lists_(i).end(),
-                     heap_.model_like(lists_(i).get_allocator()));
+      model_of(i) = M(list_of(i).begin(), list_of(i).end(),
+                      heap_.model_like(list_of(i).get_allocator()));
     }
     std::vector<Held> ends;
     std::copy_if(held_.begin(), held_.end(), std::back_inserter(ends),
@@ -1932,10 +1940,10 @@ class Runner {
       }
     };
     for (int i = 0; i < 2; ++i) {
-      for (const void* cell : ListProbe::cells(lists_(i))) {
+      for (const void* cell : ListProbe::cells(list_of(i))) {
         find(cell, in_list, false);
       }
-      for (const T& e : models_(i)) {
+      for (const T& e : model_of(i)) {
         find(&e, in_model, true);
       }
     }
@@ -1943,7 +1951,7 @@ class Runner {
     for (std::size_t h = 0; h < held_.size(); ++h) {
       const Held& held = held_[h];
       if (held.end_of >= 0) {
-        if (ListProbe::sentinel_cell(lists_(held.end_of)) != held.cell) {
+        if (ListProbe::sentinel_cell(list_of(held.end_of)) != held.cell) {
           return "a held end() is not the end() of the list its ring went to";
         }
         kept.push_back(held);
@@ -1964,14 +1972,14 @@ class Runner {
     if (held_.size() >= kHeld) {
       return;
     }
-    if (s.p < models_(t).size()) {
-      const auto it = At(lists_(t), s.p);
-      const auto model = At(models_(t), s.p);
+    if (s.p < model_of(t).size()) {
+      const auto it = At(list_of(t), s.p);
+      const auto model = At(model_of(t), s.p);
       // A cell's value is its first member: the two share an address.
       held_.push_back({it, -1, std::addressof(*it), std::addressof(*model)});
-    } else if (ListProbe::sentinel_cell(lists_(t)) != nullptr) {
+    } else if (ListProbe::sentinel_cell(list_of(t)) != nullptr) {
       held_.push_back(
-          {lists_(t).end(), t, ListProbe::sentinel_cell(lists_(t)), nullptr});
+          {list_of(t).end(), t, ListProbe::sentinel_cell(list_of(t)), nullptr});
     }
   }
 

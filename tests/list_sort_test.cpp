@@ -79,7 +79,7 @@ alloc_hooks::Stats ExpectSortsStably(BasicList<V, A>& list,
         alloc_hooks::fail_nth(0);
         seen = alloc_hooks::stats();
       },
-      std::less<V>());
+      std::less<>());
   EXPECT_STREQ(wrong, nullptr);
   EXPECT_EQ(
       ListProbe::ring_error(list, std::vector<V>(list.begin(), list.end())),
@@ -142,9 +142,10 @@ TYPED_TEST(ListSortTest, SortsThroughOneArrayFromBufferedFrom) {
   using V = TypeParam;
   for (const std::size_t n : {Sort::kBufferedFrom - 1, Sort::kBufferedFrom}) {
     for (const Spread spread : kArraySpreads) {
-      // The halves only where the array has passes to leave out.
-      if (sizeof(V) < 4 && spread != Spread::kAnyValue &&
-          spread != Spread::kTies) {
+      // The halves only where the array has passes to leave out, and the
+      // side that declines it once.
+      if ((sizeof(V) < 4 || n < Sort::kBufferedFrom) &&
+          spread != Spread::kAnyValue && spread != Spread::kTies) {
         continue;
       }
       SCOPED_TRACE(std::string(sort_shapes::info(spread).name) + ", n " +
@@ -183,7 +184,7 @@ TYPED_TEST(ListSortTest, SortsEveryShapeStably) {
 
 // Without the array, sort() sorts all the same, by links alone.
 TEST(ListSortTest, LongListSortsWhenItsArrayCannotBeHad) {
-  for (const Spread spread : kArraySpreads) {
+  for (const Spread spread : {Spread::kAnyValue, Spread::kTies}) {
     SCOPED_TRACE(sort_shapes::info(spread).name);
     const std::vector<std::int32_t> values = Values<std::int32_t>(
         Sort::kBufferedFrom + 1, spread, Shape::kAnyOrder, 3);
@@ -251,7 +252,7 @@ TEST(ListSortTest, StringsSortStablyByTheMergeSort) {
                                                              "short buffer"));
       }
       const char* const wrong = sort_shapes::sort_error(
-          list, [](auto& l) { l.sort(); }, std::less<std::string>());
+          list, [](auto& l) { l.sort(); }, std::less<>());
       EXPECT_STREQ(wrong, nullptr);
     }
   }

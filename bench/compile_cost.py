@@ -3,6 +3,7 @@
 """What the header costs to compile, against std::list.
 
     bench/compile_cost.py [--cxx g++] [--jobs N] [--lines] [--units U ...]
+                          [--peer-include HEADER ...]
 
 Compiles each unit of bench/compile/ under callgrind, once written for List
 and once for std::list<int> (with <list> and <iostream>), in C++17 and
@@ -11,7 +12,12 @@ processes; the driver and the assembler are left out). The count repeats
 exactly from run to run, whatever else the machine is doing. Prints the six
 ratios, List over std::list, and exits 1 if one misses its goal. --lines
 also prints how many lines each include preprocesses to (g++ -E -P);
---units measures only the units named.
+--units measures only the units named. --peer-include compiles the
+std::list units with HEADER included first as well (g++ -include), so
+that what the list's header costs beyond a standard header it must
+include stands apart: the ratios, and the goals, are then against that
+peer. CI holds the goals against <list>, <iostream> and <memory>, the
+header of std::allocator and std::allocator_traits.
 """
 
 import argparse
@@ -80,7 +86,11 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--lines", action="store_true")
     parser.add_argument("--units", nargs="+", choices=GOALS, default=GOALS)
+    parser.add_argument("--peer-include", nargs="+", default=[],
+                        metavar="HEADER")
     args = parser.parse_args()
+    peer_flags = [flag for header in args.peer_include
+                  for flag in ("-include", header)]
     goals = {unit: GOALS[unit] for unit in GOALS if unit in args.units}
 
     runs = {}
@@ -91,7 +101,8 @@ def main():
                     runs[unit, standard, kind] = pool.submit(
                         compiler_instructions, args.cxx,
                         UNITS / f"{unit}_{kind}.cpp",
-                        [f"-std=c++{standard}", *flags])
+                        [f"-std=c++{standard}", *flags,
+                         *(peer_flags if kind == "std" else [])])
     missed = []
     print(f"{'unit':<8} {'std':<6} {'List':>14} {'std::list':>14}"
           f" {'ratio':>6} {'goal':>6}")
@@ -107,6 +118,9 @@ def main():
                   f" {ratio:>5.3f}x {goal:>5.2f}x{verdict}")
     print("units: " + "; ".join(f"{unit}: {what}"
                                 for unit, (_, what, *_) in goals.items()))
+    if peer_flags:
+        print("std::list's units also include: "
+              + ", ".join(f"<{header}>" for header in args.peer_include))
     if args.lines:
         for standard in STANDARDS:
             mine = preprocessed_lines(args.cxx, UNITS / "include_list.cpp",

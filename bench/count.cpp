@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -74,7 +75,13 @@ int main(int argc, char** argv) {
   Counter counter{argv[1], argv[2],
                   static_cast<std::int32_t>(std::strtol(argv[3], nullptr, 10)),
                   std::strtol(argv[4], nullptr, 10)};
-  workloads::each_workload(counter);
+  // An allocator may throw (Boost.Pool's throws what it cannot allocate).
+  try {
+    workloads::each_workload(counter);
+  } catch (const std::exception& failed) {
+    std::cerr << "count: " << failed.what() << '\n';
+    return 1;
+  }
   if (counter.items < 0) {
     std::cerr << "count: no workload " << argv[1] << " on " << argv[2] << '\n';
     return 2;

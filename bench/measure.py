@@ -1,24 +1,28 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""Measures List against std::list and against the floors, and writes every
-result the README cites: instruction counts under callgrind, Google
-Benchmark timings and the whole program's CPU time under hyperfine, then
-the tables and charts made of them.
+"""Measures List, and lists of other element types and over other
+allocators, against std::list of the same type over the same allocator and
+against the floors, and writes every result docs/costs.md cites:
+instruction counts under callgrind, Google Benchmark timings and the whole
+program's CPU time under hyperfine, then the tables and charts made of
+them.
 
     bench/measure.py [BUILD_DIR] [--out DIR] [--quick] [--only PART,...]
-                     [--readme]
+                     [--headline] [--jobs N]
 
 BUILD_DIR defaults to build/release (cmake --workflow --preset release).
 The workloads, their peers and their sizes are bench/workloads.hpp's table,
 which `bench/workload_table` prints. The results go to bench/results:
 counts.json, list_bench.json and cpu_time.json, the tables in tables.md,
-and push_pop.png, sort.png and splice.png. A full run also writes the
-headline table into README.md between its two markers; --only reruns some
-of the parts counts, times and cpu (none, given as --only ''), reads the
-others back from the last results, and leaves README.md alone unless
---readme is given. --quick measures the sizes the goals need and times
-briefly, into a scratch directory (or --out): CI runs it, and reports the
-goals it did not measure as not measured.
+and push_pop.png, sort.png, splice.png and allocators.png. A full run also
+writes the headline tables into docs/costs.md between its two markers;
+--only reruns some of the parts counts, times and cpu (none, given as
+--only ''), reads the others back from the last results, and leaves
+docs/costs.md alone unless --headline is given. --quick measures the sizes
+the goals need and times briefly, into a scratch directory (or --out): CI
+runs it, and reports the goals it did not measure as not measured. Counts
+run N at a time under callgrind (--jobs, 4 unless given); times one at a
+time.
 
 Instruction counts repeat exactly for the same binary and input however
 busy the machine is; they are the figures the goals are set in, and a
@@ -27,6 +31,7 @@ and their goals reported as met or missed, never failing the run.
 """
 
 import argparse
+import concurrent.futures
 import json
 import os
 import re
@@ -49,11 +54,14 @@ def run_quiet(command, **kwargs):
 
 class Workload(typing.NamedTuple):
     """A row of bench/workloads.hpp's table: the workload as the tables name
-    it (with its unit), the containers List is held against, the sizes
-    counted in a full and in a quick run, the sizes and peers of its rows in
-    the README's headline, and for a sort, the shape of its input and
-    whether sort() is held there to its cost on values in any order."""
+    it (with its unit), the list it runs on (List, or a list of another
+    element type or allocator) and the containers that list is held
+    against, the sizes counted in a full and in a quick run, the sizes and
+    peers of its rows in the headline, and for a sort, the shape of its
+    input and whether sort() is held there to its cost on values in any
+    order."""
     label: str
+    ours: str
     peers: tuple
     full: tuple
     quick: tuple
@@ -65,7 +73,7 @@ class Workload(typing.NamedTuple):
 
 class Table(typing.NamedTuple):
     """bench/workloads.hpp's table: the workloads by name, and the title of
-    each container (List's first) by its name."""
+    each container by its name."""
     workloads: dict
     titles: dict
 
@@ -80,11 +88,30 @@ def workload_table(build):
         names = [name for name, _ in entry["containers"]]
         titles.update((name, title) for name, title in entry["containers"])
         workloads[entry["name"]] = Workload(
-            entry["label"], tuple(names[1:]), tuple(entry["counted"]),
+            entry["label"], names[0], tuple(names[1:]),
+            tuple(entry["counted"]),
             tuple(entry["quick"]), tuple(entry["headline"]),
             tuple(entry["headline_peers"]), entry.get("shape"),
             entry.get("any_order_cost", False))
     return Table(workloads, titles)
+
+
+def measured_commit():
+    """The commit of the tree measured, as git names it in short, with
+    "+ changes" where tracked files other than the results differ from it;
+    "unknown" outside a git checkout."""
+    try:
+        head = subprocess.run(["git", "-C", ROOT, "rev-parse", "--short=12",
+                               "HEAD"], check=True, capture_output=True,
+                              text=True).stdout.strip()
+        changed = subprocess.run(
+            ["git", "-C", ROOT, "status", "--porcelain",
+             "--untracked-files=no", "--", ".", ":!bench/results",
+             ":!docs/costs.md"],
+            check=True, capture_output=True, text=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return "unknown"
+    return head + (" + changes" if changed else "")
 
 
 PROGRAMS = (("list_driver", "list_driver"),
@@ -122,12 +149,18 @@ def per_item(build, workload, container, n):
     return total / (repeats * items)
 
 
-def counts(build, quick, workloads):
-    result = {"workloads": {}}
-    for name, w in workloads.items():
-        result["workloads"][name] = {
-            n: {c: per_item(build, name, c, n) for c in ("list",) + w.peers}
-            for n in (w.quick if quick else w.full)}
+def counts(build, quick, workloads, jobs):
+    """Every workload's figures, `jobs` callgrind runs at a time: a count
+    does not depend on what else the machine runs."""
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        runs = {name: {n: {c: pool.submit(per_item, build, name, c, n)
+                           for c in (w.ours,) + w.peers}
+                       for n in (w.quick if quick else w.full)}
+                for name, w in workloads.items()}
+        result = {"commit": measured_commit(), "workloads": {
+            name: {n: {c: run.result() for c, run in cell.items()}
+                   for n, cell in sizes.items()}
+            for name, sizes in runs.items()}}
     # The heap sentinel is a fixed cost and each element saves a fixed
     # amount, so the two lives cross at most once: bisect for the crossing.
     life = result["workloads"]["life"]
@@ -153,12 +186,22 @@ def counts(build, quick, workloads):
 
 # ----------------------------------------------------------------- times --
 
+def pinned(command):
+    """The command on one CPU, BENCH_CPU (2 unless set), where the machine
+    has it."""
+    cpu = os.environ.get("BENCH_CPU", "2")
+    if shutil.which("taskset") and int(cpu) < os.cpu_count():
+        return ["taskset", "-c", cpu] + command
+    return command
+
+
 def times(build, out, quick):
     """Runs list_bench; returns the path of its JSON output."""
     path = os.path.join(out, "list_bench.json")
     partial = path + ".partial"
     command = [os.path.join(build, "bench/list_bench"),
-               f"--benchmark_out={partial}", "--benchmark_out_format=json"]
+               f"--benchmark_out={partial}", "--benchmark_out_format=json",
+               f"--benchmark_context=commit={measured_commit()}"]
     if quick:
         command.append("--benchmark_min_time=0.002")
     else:
@@ -166,10 +209,7 @@ def times(build, out, quick):
                     "--benchmark_enable_random_interleaving=true",
                     "--benchmark_min_time=0.2",
                     "--benchmark_min_warmup_time=0.05"]
-        # One CPU for every run, where the machine has it.
-        cpu = os.environ.get("BENCH_CPU", "2")
-        if shutil.which("taskset") and int(cpu) < os.cpu_count():
-            command = ["taskset", "-c", cpu] + command
+        command = pinned(command)
     run_quiet(command)
     os.replace(partial, path)
     return path
@@ -184,7 +224,8 @@ def load_times(path):
     for bench in data["benchmarks"]:
         if bench.get("run_type", "iteration") != "iteration":
             continue
-        match = re.fullmatch(r"BM_(\w+)<(\w+)>/(\d+)", bench["run_name"])
+        match = re.fullmatch(r"BM_(\w+)<(\w+)>/(\d+)(?:/iterations:\d+)?",
+                             bench["run_name"])
         if match:
             name, container, n = match.groups()
             cell = result.setdefault(name, {}).setdefault(int(n), {})
@@ -202,9 +243,10 @@ CPU_PROGRAMS = (("floor", "bench/transcript_floor"),
 
 def cpu(build, rounds, runs):
     """Whole-program CPU time (user + system) per run of each program, by
-    hyperfine without a shell: one hyperfine call a round, the programs in
-    an order that rotates from round to round. Ratios are taken within a
-    round, between programs timed seconds apart."""
+    hyperfine without a shell, on the one CPU of pinned(): one hyperfine
+    call a round, the programs in an order that rotates from round to
+    round. Ratios are taken within a round, between programs timed seconds
+    apart."""
     result = []
     for r in range(rounds):
         shift = r % len(CPU_PROGRAMS)
@@ -214,16 +256,16 @@ def cpu(build, rounds, runs):
             order.reverse()
         with tempfile.TemporaryDirectory() as scratch:
             export = os.path.join(scratch, "round.json")
-            run_quiet(["hyperfine", "-N", "--style", "none",
-                       "--warmup", str(max(10, runs // 10)), "--runs",
-                       str(runs), "--export-json", export,
-                       *[os.path.join(build, CPU_PROGRAMS[i][1])
-                         for i in order]])
+            run_quiet(pinned(["hyperfine", "-N", "--style", "none",
+                              "--warmup", str(max(10, runs // 10)), "--runs",
+                              str(runs), "--export-json", export,
+                              *[os.path.join(build, CPU_PROGRAMS[i][1])
+                                for i in order]]))
             with open(export, encoding="utf-8") as f:
                 summaries = json.load(f)["results"]
         result.append({CPU_PROGRAMS[i][0]: s["user"] + s["system"]
                        for i, s in zip(order, summaries)})
-    return result
+    return {"commit": measured_commit(), "rounds": result}
 
 
 # ---------------------------------------------------------------- tables --
@@ -248,38 +290,53 @@ def shown(r, decimals=3):
 
 
 class Goal(typing.NamedTuple):
-    """A ratio that must not exceed `limit`: List's figure in workload
-    `workload` at size n against `peer`'s, or, where peer is a size,
-    against List's own figure at that size, or, where it is a workload and
-    a container, against that one's figure at size n."""
+    """A figure that must not exceed `limit`: the ratio of the list's
+    figure in workload `workload` at size n (the list is the first
+    container of its row) to `peer`'s, or, where peer is a size, to the
+    list's own figure at that size, or, where it is a workload and a
+    container, to that one's figure at size n; where peer is None, the
+    list's figure itself, in instructions per item."""
     workload: str
     n: int
-    peer: typing.Union[str, int, tuple]
+    peer: typing.Union[str, int, tuple, None]
     limit: float
     why: str
 
-    def of(self, figures):
+    def of(self, figures, table):
+        ours = ours_in(table, self.workload)
         cell = figures.get(self.workload, {})
-        if self.n not in cell:
+        if self.n not in cell or ours not in cell[self.n]:
             return None
+        if self.peer is None:
+            return cell[self.n][ours]
         if isinstance(self.peer, int):
-            other = cell.get(self.peer, {}).get("list")
+            other = cell.get(self.peer, {}).get(ours)
         elif isinstance(self.peer, tuple):
             other = figures.get(self.peer[0], {}).get(self.n, {}).get(
                 self.peer[1])
         else:
             other = cell[self.n].get(self.peer)
-        return None if other is None else ratio(cell[self.n]["list"], other)
+        return None if other is None else ratio(cell[self.n][ours], other)
 
-    def name(self, titles):
+    def name(self, table):
+        titles = table.titles
+        ours = titles.get(ours_in(table, self.workload), "List")
+        if self.peer is None:
+            return f"{self.workload} {self.n}: {ours}, instructions per item"
         if isinstance(self.peer, int):
-            against = f"List at n = {self.peer}"
+            against = f"{ours} at n = {self.peer}"
         elif isinstance(self.peer, tuple):
             against = f"{titles.get(self.peer[1], self.peer[1])} in " \
                       f"{self.peer[0]}"
         else:
             against = titles.get(self.peer, self.peer)
-        return f"{self.workload} {self.n}: List / {against}"
+        return f"{self.workload} {self.n}: {ours} / {against}"
+
+
+def ours_in(table, workload):
+    """The name of the list a workload's row runs on."""
+    w = table.workloads.get(workload)
+    return w.ours if w else "list"
 
 
 # Set in instructions, each once; a miss fails the run. Each limit is about
@@ -329,6 +386,27 @@ GOALS = (
     *(Goal("splice", n, "std_list", 0.10,
            "no range to walk; the figure is std::list's walk")
       for n in (64, 256, 1024, 4096)),
+    Goal("copy_destroy", 1024, "std_list", 1.00,
+         "one chain, linked once; each cell released as it is passed"),
+    # Lists of other element types against std::list of the same type.
+    *(Goal(f"{workload}_{of}", n, f"std_list_{of}", 1.00,
+           "no worse than std::list of the same type")
+      for of in ("int64", "string")
+      for workload, n in (("cycle", 64), ("insert_erase", 1024),
+                          ("copy", 4096), ("sort", 1024), ("sort", 65536))),
+    # Lists over other allocators against std::list over the same one, and
+    # over the node pool, where the allocator costs least, the list's own
+    # instructions.
+    *(Goal(f"{workload}_{over}", n, f"std_list_{over}", 1.00,
+           "no worse than std::list over the same allocator")
+      for over in ("fast_pool", "pmr_pool", "monotonic")
+      for workload, n in (("cycle", 64), ("insert_erase", 1024),
+                          ("copy_destroy", 1024))),
+    Goal("cycle_fast_pool", 64, None, 50, "a push and a pop, over the pool"),
+    Goal("insert_erase_fast_pool", 1024, None, 45,
+         "an insert and an erase, over the pool"),
+    Goal("copy_destroy_fast_pool", 1024, None, 35,
+         "a cell copied and released, over the pool"),
 )
 # On every order the table marks (any_order_cost) no dearer than on values
 # in no order, and a quarter of std::list's at most: a list sent the wrong
@@ -361,48 +439,88 @@ def program_ratio(c, part="whole"):
     return ratio(p["list_driver"][part], p["literal_transcript"][part])
 
 
-def goal_row(name, value, limit, why, fails):
+def goal_row(name, value, limit, why, fails, per_item=False):
     """A row of the goals table, and whether the goal was missed: a goal
-    not measured is neither met nor missed."""
+    not measured is neither met nor missed. A figure per item, not a
+    ratio, is shown with one decimal."""
     at_most = f"{limit:.2f}" if round(limit, 2) == limit else f"{limit:g}"
+    if per_item:
+        at_most = f"{limit:g}"
     if value is None:
         return [name, "—", at_most, "—", "not measured", why], False
     met = value <= limit
-    return [name, shown(value), at_most, f"{limit / value:.2f}",
+    return [name, f"{value:.1f}" if per_item else shown(value), at_most,
+            f"{limit / value:.2f}",
             "met" if met else ("MISSED" if fails else "missed"), why], not met
 
 
-def goal_rows(goals, figures, titles, fails):
+def goal_rows(goals, figures, table, fails):
     rows, missed = [], []
     for goal in goals:
-        row, miss = goal_row(goal.name(titles), goal.of(figures), goal.limit,
-                             goal.why, fails)
+        row, miss = goal_row(goal.name(table), goal.of(figures, table),
+                             goal.limit, goal.why, fails, goal.peer is None)
         rows.append(row)
         if miss:
-            missed.append(goal.name(titles))
+            missed.append(goal.name(table))
     return rows, missed
 
 
 def figure_rows(figures, table):
     """One row per workload, size and peer (the peers in the order the
-    table first names them): List's figure, the peer's, and their ratio."""
+    table first names them): the list's figure, the peer's, and their
+    ratio."""
     rows = []
     for name, sizes in figures.items():
         w = table.workloads.get(name)
         label = w.label if w else name
+        ours = w.ours if w else "list"
         for n, cell in sorted(sizes.items()):
             for peer in table.titles:
-                if peer != "list" and peer in cell and "list" in cell:
-                    rows.append([label, n, f"{cell['list']:.2f}",
+                if peer != ours and peer in cell and ours in cell:
+                    rows.append([label, n, table.titles.get(ours, ours),
+                                 f"{cell[ours]:.2f}",
                                  table.titles.get(peer, peer),
                                  f"{cell[peer]:.2f}",
-                                 shown(ratio(cell["list"], cell[peer]))])
+                                 shown(ratio(cell[ours], cell[peer]))])
     return rows
 
 
+# The allocators of the allocator table and chart, each by the suffix of
+# its rows' names (none for the global heap's, which are List's own), its
+# title and its label under the chart's bars; and the workloads measured
+# over each, at one size.
+ALLOCATORS = (("", "the global heap", "global heap"),
+              ("_fast_pool", "fast_pool_allocator, null_mutex",
+               "fast_pool_\nallocator"),
+              ("_pmr_pool", "pmr::unsynchronized_pool_resource",
+               "unsynchronized_\npool_resource"),
+              ("_monotonic", "pmr::monotonic_buffer_resource",
+               "monotonic_\nbuffer_resource"))
+ALLOCATOR_WORKLOADS = (("cycle", 64, "push_back then pop_back, n = 64"),
+                       ("insert_erase", 1024,
+                        "insert + erase in the middle of 1024"),
+                       ("copy_destroy", 1024,
+                        "copy-construct 1024 and destroy the copy"))
+
+
+def over_allocators(figures, table, name, n):
+    """(allocator title, list's figure, std::list's, the allocator's label)
+    for each allocator that workload `name` was measured over at n: per
+    item."""
+    result = []
+    for suffix, title, label in ALLOCATORS:
+        row = table.workloads.get(name + suffix)
+        cell = figures.get(name + suffix, {}).get(n, {})
+        if row and row.ours in cell and row.peers and row.peers[0] in cell:
+            result.append((title, cell[row.ours], cell[row.peers[0]],
+                           label))
+    return result
+
+
 def headline(c, t, rounds, table):
-    """The README's table: figures only, one row a workload and peer, as
-    the table of workloads places them."""
+    """The headline tables: figures only. The first has one row a workload
+    and peer, as the table of workloads places them; the second, what a
+    list and std::list cost over each allocator."""
     counted = c["workloads"]
     timed = t[1] if t else {}
 
@@ -410,43 +528,67 @@ def headline(c, t, rounds, table):
         return timed.get(name, {}).get(n, {}).get(container)
 
     rows = []
-    for name, sizes, peer in ((name, w.headline, peer)
-                              for name, w in table.workloads.items()
-                              for peer in w.headline_peers):
+    for name, w, peer in ((name, w, peer)
+                          for name, w in table.workloads.items()
+                          for peer in w.headline_peers):
+        sizes, ours = w.headline, w.ours
         if any(n not in counted.get(name, {}) for n in sizes):
             continue
         instructions = " / ".join(
-            shown(ratio(counted[name][n]["list"], counted[name][n][peer]))
+            shown(ratio(counted[name][n][ours], counted[name][n][peer]))
             for n in sizes)
         time = " / ".join(
-            shown(ratio(time_of(name, n, "list"), time_of(name, n, peer)), 2)
-            if time_of(name, n, "list") and time_of(name, n, peer) else "—"
+            shown(ratio(time_of(name, n, ours), time_of(name, n, peer)), 2)
+            if time_of(name, n, ours) and time_of(name, n, peer) else "—"
             for n in sizes)
-        rows.append([table.workloads[name].label,
-                     " / ".join(str(n) for n in sizes),
+        rows.append([w.label, " / ".join(str(n) for n in sizes),
+                     table.titles.get(ours, ours),
                      table.titles.get(peer, peer), instructions, time])
     p = c["programs"]
-    rows.append(["the whole program, list_driver", "—",
+    rows.append(["the whole program", "—", "list_driver",
                  "the transcript from string literals / the C floor",
                  f"{program_ratio(c):.2f} / "
                  f"{ratio(p['list_driver']['whole'], p['transcript_floor']['whole']):.1f}",
                  f"{statistics.median(r['list_driver'] / r['literal'] for r in rounds):.2f}"
                  f" / {statistics.median(r['list_driver'] / r['floor'] for r in rounds):.2f}"
                  if rounds else "—"])
-    lines = table_lines(["workload", "n>", "peer", "List / peer, "
-                         "instructions>", "List / peer, time>"], rows)
+    lines = table_lines(["workload", "n>", "list", "peer", "list / peer, "
+                         "instructions>", "list / peer, time>"], rows)
     if "life_crossing" in c:
         lines += ["", "List's whole life takes fewer instructions than "
                   f"std::list's from n = {c['life_crossing']}."]
+    columns = [title for _, title, _ in ALLOCATORS]
+    rows = []
+    for name, n, label in ALLOCATOR_WORKLOADS:
+        over = {title: (ours, peer) for title, ours, peer, _
+                in over_allocators(counted, table, name, n)}
+        rows.append([label] + [
+            f"{over[title][0]:.1f} / {over[title][1]:.1f}"
+            if title in over else "—" for title in columns])
+    lines += ["", "Instructions per element, List / std::list, over each "
+              "allocator:", ""]
+    lines += table_lines(["workload"] + [f"{title}>" for title in columns],
+                         rows)
     return lines
 
 
-def report(c, t, rounds, table):
+def commits_line(c, t, cpu_commit):
+    """What commit each part measured, in one sentence."""
+    parts = (("counts", c.get("commit", "unknown")),
+             ("times", t[0].get("commit", "unknown")),
+             ("CPU times", cpu_commit))
+    if len({commit for _, commit in parts}) == 1:
+        return f"Measured on commit {parts[0][1]}."
+    return "Measured on commit " + "; ".join(
+        f"{commit} ({part})" for part, commit in parts) + "."
+
+
+def report(c, t, rounds, table, cpu_commit):
     """tables.md, the headline table in it, and the names of the
     instruction goals missed and not measured."""
     counted = c["workloads"]
-    goals, missed = goal_rows(instruction_goals(table), counted,
-                              table.titles, True)
+    goals, missed = goal_rows(instruction_goals(table), counted, table,
+                              True)
     for part, limit, why in PROGRAM_GOALS:
         name = f"{part}: list_driver / literal transcript"
         row, miss = goal_row(name, program_ratio(c, part), limit, why, True)
@@ -454,16 +596,20 @@ def report(c, t, rounds, table):
         if miss:
             missed.append(name)
     unmeasured = [row[0] for row in goals if row[4] == "not measured"]
-    time_goals, _ = goal_rows(TIME_GOALS, t[1], table.titles, False)
+    time_goals, _ = goal_rows(TIME_GOALS, t[1], table, False)
     p = c["programs"]
     floor = p["transcript_floor"]
     context = t[0]
-    lines = ["# Results of bench/measure.py", "", "## Headline", ""]
-    head = headline(c, t, rounds, table)
+    lines = ["# Results of bench/measure.py", "", commits_line(c, t, cpu_commit),
+             "", "## Headline", ""]
+    head = headline(c, t, rounds, table) + [
+        "", commits_line(c, t, cpu_commit).replace(
+            "Measured", "Measured by bench/measure.py", 1)]
     lines += head
     lines += ["", "## Instruction counts (callgrind)", ""]
-    lines += table_lines(["workload", "n>", "List>", "peer", "peer's>",
-                          "List / peer>"], figure_rows(counted, table))
+    lines += table_lines(["workload", "n>", "list", "list's>", "peer",
+                          "peer's>", "list / peer>"],
+                         figure_rows(counted, table))
     lines += ["", "The whole program, from start to exit and in main "
               "alone, under `env -i`:", ""]
     lines += table_lines(["program", "whole run>", "/ floor>", "main>",
@@ -484,8 +630,9 @@ def report(c, t, rounds, table):
               f"CPUs at {context.get('mhz_per_cpu', '?')} MHz, library "
               f"{context.get('library_build_type', '?')} build; ns per item.",
               ""]
-    lines += table_lines(["workload", "n>", "List>", "peer", "peer's>",
-                          "List / peer>"], figure_rows(t[1], table))
+    lines += table_lines(["workload", "n>", "list", "list's>", "peer",
+                          "peer's>", "list / peer>"],
+                         figure_rows(t[1], table))
     lines += ["", "## CPU time of the whole program (hyperfine)", "",
               f"{len(rounds)} rounds; per round, the three programs timed "
               "in a rotating order; the ratios are each round's, their "
@@ -573,15 +720,40 @@ def charts(t, c, out, table):
          "instructions per splice (log scale)",
          "splice() of a range of k from another list (callgrind)", log_y=True)
     save(fig, "splice.png")
+    # What each allocator buys: per workload, List and std::list over each
+    # allocator, in instructions and in time.
+    fig, grid = plt.subplots(2, len(ALLOCATOR_WORKLOADS), figsize=(14, 7.6),
+                             squeeze=False)
+    for column, (name, n, label) in enumerate(ALLOCATOR_WORKLOADS):
+        for line, (figures, unit) in enumerate(
+                ((c["workloads"], "instructions per element (callgrind)"),
+                 (t[1], f"ns per element (fastest run, {cpus} CPUs)"))):
+            axes = grid[line][column]
+            over = over_allocators(figures, table, name, n)
+            places = range(len(over))
+            for offset, (container, at) in enumerate((("List", 1),
+                                                      ("std::list", 2))):
+                axes.bar([i + 0.4 * offset - 0.2 for i in places],
+                         [entry[at] for entry in over], width=0.4,
+                         label=container)
+            axes.set_xticks(list(places))
+            axes.set_xticklabels([entry[3] for entry in over], fontsize=8)
+            axes.set_ylabel(unit)
+            axes.set_title(label if line == 0 else f"{label}, time",
+                           fontsize=10)
+            axes.grid(True, axis="y", alpha=0.3)
+            axes.legend()
+    save(fig, "allocators.png")
 
 
-def write_readme(lines):
-    path = os.path.join(ROOT, "README.md")
+def write_headline(lines):
+    """Writes the headline tables into docs/costs.md between its markers."""
+    path = os.path.join(ROOT, "docs", "costs.md")
     with open(path, encoding="utf-8") as f:
         text = f.read()
     begin, end = "<!-- headline: bench/measure.py -->", "<!-- /headline -->"
     if begin not in text or end not in text:
-        sys.exit("README.md has no headline markers")
+        sys.exit("docs/costs.md has no headline markers")
     head, rest = text.split(begin, 1)
     _, tail = rest.split(end, 1)
     with open(path, "w", encoding="utf-8") as f:
@@ -594,8 +766,10 @@ def main(argv):
     parser.add_argument("--out")
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--only")
-    parser.add_argument("--readme", action="store_true",
-                        help="rewrite README.md's headline after --only")
+    parser.add_argument("--headline", action="store_true",
+                        help="rewrite docs/costs.md's headline after --only")
+    parser.add_argument("--jobs", type=int, default=4,
+                        help="callgrind runs at a time")
     args = parser.parse_args(argv[1:])
     only = (set(PARTS) if args.only is None
             else set(args.only.split(",")) - {""})
@@ -617,7 +791,8 @@ def main(argv):
 
     table = workload_table(args.build)
     c = saved("counts", "counts.json",
-              lambda: counts(args.build, args.quick, table.workloads))
+              lambda: counts(args.build, args.quick, table.workloads,
+                             args.jobs))
     bench_json = os.path.join(out, "list_bench.json")
     if "times" in only or not os.path.exists(bench_json):
         times(args.build, out, args.quick)
@@ -625,7 +800,10 @@ def main(argv):
     rounds = saved("cpu", "cpu_time.json", lambda: cpu(args.build, *(
         (2, 20) if args.quick else (20, 400))))
 
-    lines, head, missed, unmeasured = report(c, t, rounds, table)
+    cpu_commit = rounds.get("commit", "unknown") if isinstance(
+        rounds, dict) else "unknown"
+    rounds = rounds["rounds"] if isinstance(rounds, dict) else rounds
+    lines, head, missed, unmeasured = report(c, t, rounds, table, cpu_commit)
     with open(os.path.join(out, "tables.md"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     print("\n".join(lines))
@@ -634,8 +812,8 @@ def main(argv):
     except ImportError:
         print("no matplotlib: charts not drawn", file=sys.stderr)
     full = not args.quick and args.out is None
-    if full and (args.only is None or args.readme):
-        write_readme(head)
+    if full and (args.only is None or args.headline):
+        write_headline(head)
     if unmeasured:
         print(f"{len(unmeasured)} goals not measured in this run: "
               + "; ".join(unmeasured), file=sys.stderr)

@@ -10,8 +10,8 @@
 // written into it, so that its cells lie in no order. The floor is what
 // any sort of a linked list must do: one walk of the cells in list order,
 // and every cell's two links written once in sorted order; its ring is of
-// cells like List's, allocated alike, and scattered by linking them in a
-// random order.
+// List's own cells (circular_list::detail::Node), allocated alike, and
+// scattered by linking them in a random order.
 
 #include <algorithm>
 #include <chrono>
@@ -65,11 +65,7 @@ double Sort(std::size_t n, bool scattered) {
   return ms;
 }
 
-struct Cell {
-  std::int32_t value;
-  Cell* next;
-  Cell* prev;
-};
+using Cell = circular_list::detail::Node<std::int32_t>;
 
 // Links `order`'s cells into the ring of `sentinel`, in that order, each
 // link written once.
@@ -86,10 +82,11 @@ void Link(Cell* sentinel, const std::vector<Cell*>& order) {
 
 double Floor(std::size_t n, bool scattered) {
   const Values values = Random(n, scattered ? 2 : 1);
-  auto* const sentinel = new Cell{0, nullptr, nullptr};
+  auto* const sentinel = new Cell;
   std::vector<Cell*> cells(n);
   for (std::size_t i = 0; i < n; ++i) {
-    cells[i] = new Cell{values[i], nullptr, nullptr};
+    cells[i] = new Cell;
+    cells[i]->value = values[i];
   }
   // The list order: memory order, or a random one.
   std::vector<Cell*> order = cells;

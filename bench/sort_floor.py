@@ -10,9 +10,11 @@ sort, on a list just built and on a scattered one.
 Every figure is one run of bench/sort_floor in a process of its own, pinned
 to CPU N with taskset; the rounds go through every figure in turn, and each
 figure is the median of its rounds. Prints the table of times and the goal
-rows for the ratios; times are reported, never failed on. --quick measures
-2^20 only, in fewer rounds (CI's run). --out also writes the figures as
-JSON.
+rows for the ratios; times are reported, never failed on. A full run also
+writes the tables to bench/results/sort_floor.md and every round's figures
+to bench/results/sort_floor.json; --quick measures 2^20 only, in fewer
+rounds (CI's run), and writes nothing but what --out asks for. --out
+writes the figures as JSON to FILE.
 """
 
 import argparse
@@ -20,6 +22,10 @@ import json
 import os
 import statistics
 import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+from measure import measured_commit  # noqa: E402 pylint: disable=C0413
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -57,27 +63,35 @@ def main():
             seen[key].append(one(args.build, args.cpu, *key))
     median = {key: statistics.median(ms) for key, ms in seen.items()}
 
-    print("| n | list | " + " | ".join(TITLES[f] + " (ms)" for f in FIGURES)
-          + " |")
-    print("|---|---|" + "---:|" * len(FIGURES))
+    lines = [f"Measured on commit {measured_commit()}: {rounds} rounds, on "
+             f"CPU {args.cpu}; the median of each figure's rounds.", "",
+             "| n | list | " + " | ".join(TITLES[f] + " (ms)" for f in FIGURES)
+             + " |", "|---|---|" + "---:|" * len(FIGURES)]
     for n in sizes:
         for shape in SHAPES:
-            print(f"| 2^{n.bit_length() - 1} | {shape} | "
-                  + " | ".join(f"{median[(f, shape, n)]:.1f}" for f in FIGURES)
-                  + " |")
-    print()
-    print("| goal | measured | limit | |")
-    print("|---|---:|---:|---|")
+            lines.append(f"| 2^{n.bit_length() - 1} | {shape} | "
+                         + " | ".join(f"{median[(f, shape, n)]:.1f}"
+                                      for f in FIGURES) + " |")
+    lines += ["", "| goal | measured | limit | |", "|---|---:|---:|---|"]
     for n in sizes:
         for shape, peer, limit in GOALS:
             r = median[("list", shape, n)] / median[(peer, shape, n)]
-            print(f"| 2^{n.bit_length() - 1} {shape}: List::sort() / "
-                  f"{TITLES[peer]} | {r:.3f} | {limit:.2f} | "
-                  f"{'met' if r <= limit else 'missed (time: reported only)'} |")
-    if args.out:
-        with open(args.out, "w", encoding="utf-8") as f:
-            json.dump({f"{fig} {shape} {n}": ms
-                       for (fig, shape, n), ms in seen.items()}, f, indent=1)
+            lines.append(
+                f"| 2^{n.bit_length() - 1} {shape}: List::sort() / "
+                f"{TITLES[peer]} | {r:.3f} | {limit:.2f} | "
+                f"{'met' if r <= limit else 'missed (time: reported only)'} |")
+    print("\n".join(lines))
+    figures = {f"{fig} {shape} {n}": ms for (fig, shape, n), ms in seen.items()}
+    results = os.path.join(HERE, "results")
+    for path, text in (
+            (args.out, json.dumps(figures, indent=1)),
+            (None if args.quick else os.path.join(results, "sort_floor.json"),
+             json.dumps(figures, indent=1)),
+            (None if args.quick else os.path.join(results, "sort_floor.md"),
+             "# Results of bench/sort_floor.py\n\n" + "\n".join(lines))):
+        if path:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text + "\n")
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 // Prints the table of workloads.hpp, one JSON object a line: each row
 // (name, label, the sizes it is timed and counted at, its place in the
 // headline, the shape of a sort's input) and its workload's containers
-// (List first) by name and title. bench/measure.py takes its workloads
+// (its list first) by name and title. bench/measure.py takes its workloads
 // from here.
 //
 //   workload_table

@@ -4,13 +4,14 @@
 
 // The measured workloads, shared by the timing benchmark (list_bench) and
 // the instruction counter (count) so that both measure the same code, and
-// their table. Each is a class template over the container it runs on: its
-// constructor is the setup, run() the calls measured, and reset(), where
-// there is state to put back for the next run, what puts it back; neither
-// setup nor reset is measured. items() is what one run does, the unit the
-// figures are given per.
+// their table. Each is a class template over the container it runs on, and
+// so over its element type and its allocator: its constructor is the setup,
+// run() the calls measured, and reset(), where there is state to put back
+// for the next run, what puts it back; neither setup nor reset is measured.
+// items() is what one run does, the unit the figures are given per.
 
 #include <algorithm>
+#include <boost/pool/pool_alloc.hpp>  // boost::fast_pool_allocator
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <iostream>
 #include <iterator>
 #include <list>
+#include <memory_resource>  // the pool and the arena the pmr rows run over
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -26,19 +28,23 @@
 
 #include "sort_shapes.hpp"
 #include <circular_list/list.hpp>
+#include <circular_list/pmr.hpp>
 
 namespace workloads {
 
+using circular_list::BasicList;
 using circular_list::List;
 using StdList = std::list<std::int32_t>;
 using sort_shapes::Shape;
 
-// The floor for push and pop: a stack of bare cells of List's size and
-// layout, each chained to the one before through its own next field and
-// released newest first, as pop_back releases them. One allocation per
-// element and nothing else: it links no neighbour and keeps no sentinel.
+// The floor for push and pop: a stack of bare cells, List's own, each
+// chained to the one before through its own next field and released newest
+// first, as pop_back releases them. One allocation per element and nothing
+// else: it links no neighbour and keeps no sentinel.
 class Floor {
  public:
+  using value_type = std::int32_t;
+
   Floor() = default;
   Floor(const Floor&) = delete;
   Floor& operator=(const Floor&) = delete;
@@ -48,8 +54,10 @@ class Floor {
     }
   }
   void push_back(std::int32_t value) {
-    Cell* const below = top_;
-    top_ = new Cell{value, below, nullptr};
+    Cell* const cell = new Cell;
+    cell->value = value;
+    cell->next = top_;
+    top_ = cell;
   }
   void pop_back() {
     Cell* const below = top_->next;
@@ -58,11 +66,7 @@ class Floor {
   }
 
  private:
-  struct Cell {
-    std::int32_t value;
-    Cell* next;
-    Cell* prev;
-  };
+  using Cell = circular_list::detail::Node<std::int32_t>;
   Cell* top_ = nullptr;
 };
 
@@ -78,6 +82,60 @@ struct ListMergeSort : List {
 struct Direct {
   std::vector<std::int32_t> values;
 };
+
+// The one memory resource of kind Resource that the bench's containers
+// over it share, as a program's containers share one pool or one arena.
+template <typename Resource>
+Resource& resource() {
+  static Resource shared;
+  return shared;
+}
+
+// Sequence, a container over std::pmr::polymorphic_allocator, over the
+// bench's Resource: made over it, and copied into its source's resource,
+// as a copy made with its source's allocator is.
+template <typename Sequence, typename Resource>
+struct Over : Sequence {
+  Over() : Sequence(&resource<Resource>()) {}
+  Over(const Over& other) : Sequence(other, other.get_allocator()) {}
+  Over& operator=(const Over& other) = default;
+  ~Over() = default;
+};
+
+// The element types and allocators the lists are held to std::list over.
+using Int64List = BasicList<std::int64_t>;
+using StdInt64List = std::list<std::int64_t>;
+using StringList = BasicList<std::string>;
+using StdStringList = std::list<std::string>;
+// The node pool as a single-threaded program takes it: without a mutex.
+using FastPool =
+    boost::fast_pool_allocator<std::int32_t,
+                               boost::default_user_allocator_new_delete,
+                               boost::details::pool::null_mutex>;
+using FastPoolList = BasicList<std::int32_t, FastPool>;
+using StdFastPoolList = std::list<std::int32_t, FastPool>;
+using Pool = std::pmr::unsynchronized_pool_resource;
+using PoolList = Over<circular_list::pmr::List, Pool>;
+using StdPoolList = Over<std::pmr::list<std::int32_t>, Pool>;
+using Arena = std::pmr::monotonic_buffer_resource;
+using ArenaList = Over<circular_list::pmr::List, Arena>;
+using StdArenaList = Over<std::pmr::list<std::int32_t>, Arena>;
+
+// Whether a container's cells come from an arena, which takes nothing back
+// until it is released whole: between the runs its memory only grows.
+template <typename Sequence>
+inline constexpr bool kInArena = false;
+template <typename Sequence>
+inline constexpr bool kInArena<Over<Sequence, Arena>> = true;
+
+// Releases the arena a container's cells come from, once none of its
+// containers is left; nothing for any other.
+template <typename Sequence>
+void release_arena() {
+  if constexpr (kInArena<Sequence>) {
+    resource<Arena>().release();
+  }
+}
 
 // Each container by its name in the results and its title in the tables.
 struct PeerName {
@@ -96,47 +154,128 @@ template <>
 inline constexpr PeerName kPeer<ListMergeSort> = {"list_merge", "merge sort"};
 template <>
 inline constexpr PeerName kPeer<Direct> = {"direct", "direct std::cout"};
+template <>
+inline constexpr PeerName kPeer<Int64List> = {"list_int64",
+                                              "BasicList<std::int64_t>"};
+template <>
+inline constexpr PeerName kPeer<StdInt64List> = {"std_list_int64",
+                                                 "std::list<std::int64_t>"};
+template <>
+inline constexpr PeerName kPeer<StringList> = {"list_string",
+                                               "BasicList<std::string>"};
+template <>
+inline constexpr PeerName kPeer<StdStringList> = {"std_list_string",
+                                                  "std::list<std::string>"};
+template <>
+inline constexpr PeerName kPeer<FastPoolList> = {
+    "list_fast_pool", "List over fast_pool_allocator, null_mutex"};
+template <>
+inline constexpr PeerName kPeer<StdFastPoolList> = {
+    "std_list_fast_pool", "std::list over fast_pool_allocator, null_mutex"};
+template <>
+inline constexpr PeerName kPeer<PoolList> = {
+    "list_pmr_pool", "List over unsynchronized_pool_resource"};
+template <>
+inline constexpr PeerName kPeer<StdPoolList> = {
+    "std_list_pmr_pool", "std::list over unsynchronized_pool_resource"};
+template <>
+inline constexpr PeerName kPeer<ArenaList> = {
+    "list_monotonic", "List over monotonic_buffer_resource"};
+template <>
+inline constexpr PeerName kPeer<StdArenaList> = {
+    "std_list_monotonic", "std::list over monotonic_buffer_resource"};
 
 // Makes the compiler assume `p` is read and memory written, so that neither
 // an allocation nor a load through it can be optimised away.
 inline void escape(const void* p) { asm volatile("" : : "g"(p) : "memory"); }
 
+template <typename Sequence>
+using ValueOf = typename Sequence::value_type;
+
+// The value of T made of a 32-bit value drawn: the value itself; for a
+// 64-bit integer, the value in the high half and its hash in the low one,
+// so that the digits vary over the whole range and values keep their order
+// and their ties; for a string, its decimal text (short enough to be held
+// in the string itself).
+template <typename T>
+T element(std::int32_t drawn) {
+  if constexpr (std::is_same_v<T, std::int64_t>) {
+    const std::uint32_t low = static_cast<std::uint32_t>(drawn) * 2654435761U;
+    return std::int64_t{drawn} * (std::int64_t{1} << 32) + low;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return std::to_string(drawn);
+  } else {
+    return drawn;
+  }
+}
+
 // n values spread over the whole range, so that digits vary as real data's
 // would; the same on every run.
-inline std::vector<std::int32_t> values(std::int32_t n) {
-  std::vector<std::int32_t> drawn;
+template <typename T = std::int32_t>
+std::vector<T> values(std::int32_t n) {
+  std::vector<T> drawn;
   drawn.reserve(static_cast<std::size_t>(n));
   std::uint32_t state = 12345;
   for (std::int32_t i = 0; i < n; ++i) {
     state = state * 1664525U + 1013904223U;
-    drawn.push_back(static_cast<std::int32_t>(state));
+    drawn.push_back(element<T>(static_cast<std::int32_t>(state)));
   }
   return drawn;
 }
 
 // values(n) in `shape`.
-inline std::vector<std::int32_t> shaped(Shape shape, std::int32_t n) {
+template <typename T = std::int32_t>
+std::vector<T> shaped(Shape shape, std::int32_t n) {
   std::vector<std::int32_t> drawn = values(n);
   sort_shapes::make(shape, drawn);
-  return drawn;
+  std::vector<T> made;
+  made.reserve(drawn.size());
+  std::transform(drawn.begin(), drawn.end(), std::back_inserter(made),
+                 element<T>);
+  return made;
 }
 
 template <typename Sequence>
-Sequence filled(const std::vector<std::int32_t>& from) {
+Sequence filled(const std::vector<ValueOf<Sequence>>& from) {
   Sequence sequence;
   std::copy(from.begin(), from.end(), std::back_inserter(sequence));
   return sequence;
 }
+template <typename Sequence>
+Sequence filled(std::int32_t n) {
+  return filled<Sequence>(values<ValueOf<Sequence>>(n));
+}
+
+// The value a workload's loop writes at its i-th step: i itself for an
+// integer T, held in a register; for any other T the i-th of n values made
+// before the runs, copied from there as a caller copies a value it keeps.
+template <typename T, bool = std::is_integral_v<T>>
+class Written {
+ public:
+  explicit Written(std::int32_t /*n*/) {}
+  T operator[](std::int32_t i) const { return static_cast<T>(i); }
+};
+template <typename T>
+class Written<T, false> {
+ public:
+  explicit Written(std::int32_t n) : values_(values<T>(n)) {}
+  const T& operator[](std::int32_t i) const {
+    return values_[static_cast<std::size_t>(i)];
+  }
+
+ private:
+  std::vector<T> values_;
+};
 
 // Grows an empty container to n elements with push_back, then empties it
 // with pop_back; per element.
 template <typename Sequence>
 class Cycle {
  public:
-  explicit Cycle(std::int32_t n) : n_(n) {}
+  explicit Cycle(std::int32_t n) : written_(n), n_(n) {}
   void run() {
     for (std::int32_t i = 0; i < n_; ++i) {
-      sequence_.push_back(i);
+      sequence_.push_back(written_[i]);
     }
     escape(&sequence_);
     for (std::int32_t i = 0; i < n_; ++i) {
@@ -147,6 +286,7 @@ class Cycle {
 
  private:
   Sequence sequence_;
+  Written<ValueOf<Sequence>> written_;
   std::int32_t n_;
 };
 
@@ -179,7 +319,7 @@ template <typename Sequence>
 class Back {
  public:
   static constexpr std::int64_t kTimes = 1024;
-  explicit Back(std::int32_t n) : sequence_(filled<Sequence>(values(n))) {}
+  explicit Back(std::int32_t n) : sequence_(filled<Sequence>(n)) {}
   void run() {
     for (std::int64_t i = 0; i < kTimes; ++i) {
       escape(&sequence_);
@@ -201,7 +341,7 @@ class Print {
     if constexpr (std::is_same_v<Sequence, Direct>) {
       sequence_.values = values(n);
     } else {
-      sequence_ = filled<Sequence>(values(n));
+      sequence_ = filled<Sequence>(n);
     }
   }
   void run() {
@@ -228,11 +368,12 @@ class InsertEraseMiddle {
  public:
   static constexpr std::int64_t kTimes = 1024;
   explicit InsertEraseMiddle(std::int32_t n)
-      : sequence_(filled<Sequence>(values(n))),
-        middle_(std::next(sequence_.begin(), n / 2)) {}
+      : sequence_(filled<Sequence>(n)),
+        middle_(std::next(sequence_.begin(), n / 2)),
+        written_(kTimes) {}
   void run() {
     for (std::int32_t i = 0; i < kTimes; ++i) {
-      sequence_.erase(sequence_.insert(middle_, i));
+      sequence_.erase(sequence_.insert(middle_, written_[i]));
     }
     escape(&sequence_);
   }
@@ -241,6 +382,7 @@ class InsertEraseMiddle {
  private:
   Sequence sequence_;
   typename Sequence::iterator middle_;
+  Written<ValueOf<Sequence>> written_;
 };
 
 // Pushes n values at the front, then reads and pops them all; per element.
@@ -271,7 +413,7 @@ class FrontCycle {
 template <typename Sequence>
 class Copy {
  public:
-  explicit Copy(std::int32_t n) : source_(filled<Sequence>(values(n))), n_(n) {}
+  explicit Copy(std::int32_t n) : source_(filled<Sequence>(n)), n_(n) {}
   void run() {
     copy_.emplace(source_);
     escape(&copy_);
@@ -282,6 +424,23 @@ class Copy {
  private:
   Sequence source_;
   std::optional<Sequence> copy_;
+  std::int32_t n_;
+};
+
+// Copy-constructs a list of n values and destroys the copy, both measured;
+// per element.
+template <typename Sequence>
+class CopyDestroy {
+ public:
+  explicit CopyDestroy(std::int32_t n) : source_(filled<Sequence>(n)), n_(n) {}
+  void run() {
+    const Sequence copy(source_);
+    escape(&copy);
+  }
+  [[nodiscard]] std::int64_t items() const { return n_; }
+
+ private:
+  Sequence source_;
   std::int32_t n_;
 };
 
@@ -309,8 +468,7 @@ class RemoveIf {
 template <typename Sequence>
 class Reverse {
  public:
-  explicit Reverse(std::int32_t n)
-      : sequence_(filled<Sequence>(values(n))), n_(n) {}
+  explicit Reverse(std::int32_t n) : sequence_(filled<Sequence>(n)), n_(n) {}
   void run() {
     sequence_.reverse();
     escape(&sequence_);
@@ -361,7 +519,8 @@ template <typename Sequence, Shape kShape>
 class Sort {
  public:
   explicit Sort(std::int32_t n)
-      : values_(shaped(kShape, n)), sequence_(filled<Sequence>(values_)) {}
+      : values_(shaped<ValueOf<Sequence>>(kShape, n)),
+        sequence_(filled<Sequence>(values_)) {}
   void run() {
     sequence_.sort();
     escape(&sequence_);
@@ -372,7 +531,7 @@ class Sort {
   }
 
  private:
-  std::vector<std::int32_t> values_;
+  std::vector<ValueOf<Sequence>> values_;
   Sequence sequence_;
 };
 // The sort of one shape, as a workload over the container alone.
@@ -388,8 +547,8 @@ template <typename Sequence>
 class Splice {
  public:
   explicit Splice(std::int32_t n)
-      : from_(filled<Sequence>(values(n + 1))),
-        to_(filled<Sequence>(values(1))),
+      : from_(filled<Sequence>(n + 1)),
+        to_(filled<Sequence>(1)),
         first_(from_.begin()),
         last_(std::prev(from_.end())) {}
   void run() {
@@ -480,8 +639,51 @@ inline Row sorting(Shape shape, std::vector<int> headline = {}) {
              {65536}, {65536}, std::move(headline), std::move(peers), shape);
 }
 
+// The rows of a list of another element type against std::list of it,
+// named <workload>_<type>: push and pop, insert and erase in the middle,
+// copy and sort() of random values.
+template <typename Ours, typename Peer, typename Visitor>
+void of_type(Visitor& visitor, const std::string& type,
+             const std::string& title) {
+  const std::string of = ", " + title + " (per ";
+  const std::vector<std::string> peer = {kPeer<Peer>.name};
+  visitor.template add<Cycle, Ours, Peer>(
+      Row("cycle_" + type, "push_back then pop_back" + of + "element)",
+          {64, 4096}, {64, 4096}, {64}, {64}, peer));
+  visitor.template add<InsertEraseMiddle, Ours, Peer>(
+      Row("insert_erase_" + type,
+          "insert + erase in the middle of n" + of + "operation)", {1024},
+          {1024}, {1024}, {1024}, peer));
+  visitor.template add<Copy, Ours, Peer>(
+      Row("copy_" + type, "copy-construct n random values" + of + "element)",
+          {4096}, {4096}, {4096}, {4096}, peer));
+  visitor.template add<SortOf<Shape::kAnyOrder>::Workload, Ours, Peer>(
+      Row("sort_" + type, "sort() of n random values" + of + "element)",
+          {1024, 65536}, {1024, 65536}, {1024, 65536}, {1024, 65536}, peer));
+}
+
+// The rows of List over another allocator against std::list over it,
+// named <workload>_<allocator>; the rows over the global heap are cycle,
+// insert_erase and copy_destroy.
+template <typename Ours, typename Peer, typename Visitor>
+void over(Visitor& visitor, const std::string& allocator,
+          const std::string& title) {
+  const std::string of = ", over " + title + " (per ";
+  visitor.template add<Cycle, Ours, Peer>(
+      Row("cycle_" + allocator, "push_back then pop_back" + of + "element)",
+          {64}, {64}, {64}));
+  visitor.template add<InsertEraseMiddle, Ours, Peer>(
+      Row("insert_erase_" + allocator,
+          "insert + erase in the middle of n" + of + "operation)", {1024},
+          {1024}, {1024}));
+  visitor.template add<CopyDestroy, Ours, Peer>(
+      Row("copy_destroy_" + allocator,
+          "copy-construct n and destroy the copy" + of + "element)", {1024},
+          {1024}, {1024}));
+}
+
 // The one table of workloads: hands each workload, with the containers it
-// runs on (List first, then its peers), and its row to
+// runs on (its list first, then its peers), and its row to
 // visitor.add<Workload, Containers...>(row). list_bench and count read it
 // here, measure.py from `workload_table`. Each row reads: name, label;
 // sizes timed, counted, counted in a quick run; the headline's sizes and
@@ -554,6 +756,19 @@ void each_workload(Visitor& visitor) {
   visitor.template add<Splice, List, StdList>(
       Row("splice", "splice a range of n to another list (per splice)", splices,
           splices, splices, {1, 4096}, {"std_list"}));
+  visitor.template add<CopyDestroy, List, StdList>(
+      Row("copy_destroy", "copy-construct n and destroy the copy (per element)",
+          {1024}, {1024}, {1024}));
+  // Other element types, each against std::list of the same type.
+  of_type<Int64List, StdInt64List>(visitor, "int64", "std::int64_t");
+  of_type<StringList, StdStringList>(visitor, "string", "std::string");
+  // Other allocators, each against std::list over the same allocator.
+  over<FastPoolList, StdFastPoolList>(visitor, "fast_pool",
+                                      "fast_pool_allocator, null_mutex");
+  over<PoolList, StdPoolList>(visitor, "pmr_pool",
+                              "unsynchronized_pool_resource");
+  over<ArenaList, StdArenaList>(visitor, "monotonic",
+                                "monotonic_buffer_resource");
 }
 
 }  // namespace workloads

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-"""lldb data formatters for circular_list::List and its iterators.
+"""lldb data formatters for circular_list::BasicList, of any element type
+over any allocator (List among them), and its iterators.
 
 Load them with one line, in lldb or in ~/.lldbinit:
 
@@ -10,10 +11,14 @@ so both debuggers walk a ring and word what they find alike.
 
     frame variable list    (circular_list::List) list = circular_list::List
                            with 3 elements { [0] = 10 [1] = 20 [2] = 30 }
-    frame variable it      (circular_list::List::iterator) it =
-                           circular_list::List iterator to 20
+    frame variable words   (Words) words = circular_list::BasicList with 2
+                           elements { [0] = "ant" [1] = "bee" }
+    frame variable it      (...::iterator) it = circular_list::BasicList
+                           iterator to 20
 
-A walk along a ring goes no further than lldb shows
+Each element is a child of the element type, shown as lldb shows a value
+of that type, with the formatters it has for it (a std::string's, say). A
+walk along a ring goes no further than lldb shows
 (`settings set target.max-children-count N`), so a long list shows at once,
 and a ring that a fault has broken is shown up to where it breaks, and
 marked.
@@ -41,42 +46,92 @@ def _load_ring():
 ring = _load_ring()
 
 
+def member(kind, name, offset=0):
+    """(offset, type) of the data member `name` of `kind`, looked for
+    through its anonymous members too, or None."""
+    for i in range(kind.GetNumberOfFields()):
+        field = kind.GetFieldAtIndex(i)
+        at = offset + field.GetOffsetInBytes()
+        if field.GetName() == name:
+            return at, field.GetType()
+        if not field.GetName():
+            found = member(field.GetType(), name, at)
+            if found is not None:
+                return found
+    return None
+
+
+# The types whose sentinel value is 0.
+SCALARS = (lldb.eTypeClassBuiltin | lldb.eTypeClassEnumeration
+           | lldb.eTypeClassPointer)
+
+
 class Cells:
-    """Reads cells of the program that `value` (a List or an iterator)
-    belongs to, as circular_list_ring's walks want them: each cell with
-    one read of its bytes."""
+    """Reads cells of the program that `value` (a list or an iterator)
+    belongs to, as circular_list_ring's walks want them: the links of each
+    cell with one read, and for its value the cell's address, from which
+    the value is made only where it is shown."""
 
     def __init__(self, value, node_type):
         self.process = value.GetProcess()
         self.target = value.GetTarget()
-        self.size = node_type.GetByteSize()
         self.order = ("little" if self.target.GetByteOrder()
                       == lldb.eByteOrderLittle else "big")
-        self.fields = {}
-        for i in range(node_type.GetNumberOfFields()):
-            field = node_type.GetFieldAtIndex(i)
-            self.fields[field.GetName()] = (field.GetOffsetInBytes(),
-                                            field.GetType())
+        node_type = node_type.GetCanonicalType()
+        self.next, pointer = member(node_type, "next")
+        self.prev, _ = member(node_type, "prev")
+        self.pointer_size = pointer.GetByteSize()
+        self.value, self.value_type = member(node_type, "value")
+        self.scalar = bool(self.value_type.GetCanonicalType().GetTypeClass()
+                           & SCALARS)
 
-    def _field(self, cell, name, signed=False):
-        offset, kind = self.fields[name]
-        return int.from_bytes(cell[offset:offset + kind.GetByteSize()],
-                              self.order, signed=signed)
+    def _read(self, address, size):
+        error = lldb.SBError()
+        data = self.process.ReadMemory(address, size, error)
+        if error.Fail() or data is None or len(data) != size:
+            raise ring.Unreadable(address)
+        return data
 
     def __call__(self, address):
-        """The cell at `address` as (value, next, prev)."""
-        error = lldb.SBError()
-        cell = self.process.ReadMemory(address, self.size, error)
-        if error.Fail() or cell is None or len(cell) != self.size:
-            raise ring.Unreadable(address)
-        return (self._field(cell, "value", signed=True),
-                self._field(cell, "next"), self._field(cell, "prev"))
+        """The cell at `address` as (value, next, prev): its value is the
+        cell's address."""
+        start = min(self.next, self.prev)
+        links = self._read(address + start,
+                           max(self.next, self.prev) - start
+                           + self.pointer_size)
+
+        def link(offset):
+            offset -= start
+            return int.from_bytes(links[offset:offset + self.pointer_size],
+                                  self.order)
+
+        return address, link(self.next), link(self.prev)
 
     def value_at(self, name, address):
         """The element of the cell at `address`, as a child named `name`."""
-        offset, kind = self.fields["value"]
         return self.target.CreateValueFromAddress(
-            name, lldb.SBAddress(address + offset, self.target), kind)
+            name, lldb.SBAddress(address + self.value, self.target),
+            self.value_type)
+
+    def is_zero(self, address):
+        """Whether the cell's value is a scalar 0 (each of its bytes), or
+        None where its type is no scalar."""
+        if not self.scalar:
+            return None
+        try:
+            return not any(self._read(address + self.value,
+                                      self.value_type.GetByteSize()))
+        except ring.Unreadable:
+            return None
+
+    def shown(self, address):
+        """The cell's value as lldb shows a value of its type, on one
+        line."""
+        stream = lldb.SBStream()
+        self.value_at("value", address).GetDescription(stream)
+        _, _, shown = stream.GetData().partition(" = ")
+        return " ".join(line.strip() for line in shown.splitlines()
+                        if line.strip())
 
 
 def children_shown(value):
@@ -90,8 +145,21 @@ def children_shown(value):
         return None
 
 
+def list_name(value):
+    """What the list `value` (or a reference to it) is called."""
+    kind = value.GetType()
+    if kind.IsReferenceType():
+        kind = kind.GetDereferencedType()
+    kind = kind.GetCanonicalType().GetUnqualifiedType()
+    if kind.GetNumberOfTemplateArguments() < 2:
+        return ring.BASIC_LIST
+    return ring.list_name(
+        kind.GetTemplateArgumentType(0).GetCanonicalType().GetName(),
+        kind.GetTemplateArgumentType(1).GetCanonicalType().GetName())
+
+
 def list_walk(value):
-    """(sentinel, Walk, Cells) for a List, its walk bounded by what lldb
+    """(sentinel, Walk, Cells) for a list, its walk bounded by what lldb
     shows."""
     raw = value.GetNonSyntheticValue()
     sentinel = raw.GetChildMemberWithName("sentinel")
@@ -102,11 +170,12 @@ def list_walk(value):
 
 def list_summary(value, _internal_dict):
     sentinel, found, _ = list_walk(value)
-    return ring.list_summary(found, sentinel)
+    return ring.list_summary(list_name(value.GetNonSyntheticValue()), found,
+                             sentinel)
 
 
 class ListChildren:
-    """A List's elements, in order, as children [0], [1], ..."""
+    """A list's elements, in order, as children [0], [1], ..."""
 
     def __init__(self, value, _internal_dict):
         self.value = value
@@ -141,7 +210,7 @@ class ListChildren:
 
 
 def lists_in_frame(frame):
-    """The Lists `frame` can see, by name, as (name, sentinel): its locals
+    """The lists `frame` can see, by name, as (name, sentinel): its locals
     and arguments, through a reference too, then the globals and statics
     of its source file."""
     for variable in frame.GetVariables(True, True, True, True):
@@ -149,7 +218,7 @@ def lists_in_frame(frame):
         if value.GetType().IsReferenceType():
             value = value.Dereference()
         kind = value.GetType().GetCanonicalType().GetUnqualifiedType()
-        if kind.GetName() == "circular_list::List":
+        if ring.LIST_TYPE.match(kind.GetName() or ""):
             sentinel = value.GetNonSyntheticValue().GetChildMemberWithName(
                 "sentinel")
             # lldb names a global "::name"; gdb, as written, "name".
@@ -158,7 +227,7 @@ def lists_in_frame(frame):
 
 
 def lists_in_sight(frame):
-    """The Lists of `frame`, then of its callers, as
+    """The lists of `frame`, then of its callers, as
     circular_list_ring.iterator_summary wants them."""
     if frame is None or not frame.IsValid():
         return
@@ -175,14 +244,14 @@ def iterator_summary(value, _internal_dict):
     cell = raw.GetChildMemberWithName("cell_")
     cells = Cells(raw, cell.GetType().GetPointeeType())
     return ring.iterator_summary(cell.GetValueAsUnsigned(0), cells,
-                                 lists_in_sight(value.GetFrame()))
+                                 lists_in_sight(value.GetFrame()),
+                                 cells.shown, cells.is_zero)
 
 
 def __lldb_init_module(debugger, _internal_dict):
     module = __name__
-    lists = '-x "^circular_list::List$"'
-    iterators = ('-x "^circular_list::detail::Iterator<'
-                 'circular_list::List::Node, ?(true|false)>$"')
+    lists = f'-x "{ring.LIST_TYPE.pattern}"'
+    iterators = f'-x "{ring.ITERATOR_TYPE.pattern}"'
     for command in (
             f"type summary add -w circular_list -e -F {module}.list_summary "
             f"{lists}",

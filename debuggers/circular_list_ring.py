@@ -1,24 +1,52 @@
 # SPDX-License-Identifier: MIT
-"""What gdb's printers and lldb's formatters for circular_list::List agree on:
-how a ring is walked, what counts as broken, how far a walk goes, and the
-words each shows. Pure Python: each debugger hands in a `read` callback
-that reads one cell, so the two cannot drift apart.
+"""What gdb's printers and lldb's formatters for circular_list::BasicList
+agree on: how a ring is walked, what counts as broken, how far a walk goes,
+what a list and an iterator are called, and the words each shows. Pure
+Python: each debugger hands in a `read` callback that reads one cell, and
+shows an element as it shows any value of its type, so the two cannot
+drift apart.
 
-A List is one pointer, `sentinel`; each cell is {value, next, prev}. A sound
-ring leads from the sentinel along `next` through every element and back to
-the sentinel, and each cell's `prev` is the cell before it. A moved-from
-List has a null sentinel and is empty.
+A list is one pointer, `sentinel` (beside its allocator, where that has
+state); each cell is {value, next, prev}. A sound ring leads from the
+sentinel along `next` through every element and back to the sentinel, and
+each cell's `prev` is the cell before it. A moved-from list has a null
+sentinel and is empty. The sentinel's value is never made, but for a
+scalar type, where it is 0.
 """
+
+import re
 
 # The most cells any walk follows, whatever the debugger is told to show:
 # a list longer than this is shown as "more than" it, never as broken.
 WALK_LIMIT = 100000
 
-# The most frames searched, from the selected one outwards, for the List
+# The most frames searched, from the selected one outwards, for the list
 # whose end() an iterator is.
 FRAME_LIMIT = 64
 
+# What a list is called: List's own name for the instance that is List,
+# BasicList<std::int32_t> with std::allocator (std::int32_t is int on
+# every target this library is built for), the template's name for any
+# other. An iterator's type is that of the lists of its T over every
+# allocator, List's too: it is always a BasicList iterator.
 LIST = "circular_list::List"
+BASIC_LIST = "circular_list::BasicList"
+ITERATOR = f"{BASIC_LIST} iterator"
+
+# The names the debuggers give the types, typedefs and qualifiers stripped.
+LIST_TYPE = re.compile(r"^circular_list::BasicList<.+>$")
+ITERATOR_TYPE = re.compile(
+    r"^circular_list::detail::Iterator<circular_list::detail::Node<.+>, ?"
+    r"(true|false)>$")
+_STD_ALLOCATOR = re.compile(r"^std::(__\w+::)*allocator<")
+
+
+def list_name(element, allocator):
+    """What a BasicList of the type named `element` over the type named
+    `allocator` is called (the debugger's names of its two arguments)."""
+    if element == "int" and _STD_ALLOCATOR.match(allocator):
+        return LIST
+    return BASIC_LIST
 
 
 class Unreadable(Exception):
@@ -55,7 +83,8 @@ def walk(read, sentinel, limit):
     so that more elements than shown are known to exist.
 
     read(address) returns that cell's (value, next, prev), the links as
-    addresses (integers), or raises Unreadable.
+    addresses (integers) and the value as the debugger's handle on it, or
+    raises Unreadable.
     """
     limit = WALK_LIMIT if limit is None else min(limit, WALK_LIMIT)
     if sentinel == 0:
@@ -94,41 +123,82 @@ def walk(read, sentinel, limit):
     return Walk(cells, closed=True)
 
 
-def list_summary(found, sentinel):
-    """The one line shown for a List whose walk found `found`."""
+def list_summary(name, found, sentinel):
+    """The one line shown for a list called `name` whose walk found
+    `found`."""
     if found.unreadable:
-        return f"{LIST} with an unreadable sentinel at {sentinel:#x}"
+        return f"{name} with an unreadable sentinel at {sentinel:#x}"
     if found.broken is not None:
-        return f"{LIST} with a broken ring ({found.broken})"
+        return f"{name} with a broken ring ({found.broken})"
     if found.closed and not found.cells:
-        return f"empty {LIST}"
+        return f"empty {name}"
     if found.closed:
-        return f"{LIST} with {elements(len(found.cells))}"
-    return f"{LIST} with more than {elements(len(found.cells))}"
+        return f"{name} with {elements(len(found.cells))}"
+    return f"{name} with more than {elements(len(found.cells))}"
 
 
-def iterator_summary(cell, read, lists):
+def meets_sentinel(read, cell, following, prev, sentinels):
+    """Whether the ring through the cell at address `cell` (whose links are
+    `following` and `prev`) leads, along next or along prev, to one of
+    `sentinels` within WALK_LIMIT cells in all: then the cell is an element
+    of that list, or its end(). Each way stops where the ring breaks."""
+    ways = [following, prev]
+    seen = {cell}
+    for step in range(WALK_LIMIT):
+        way = step % 2
+        address = ways[way]
+        if address is None:
+            if ways[1 - way] is None:
+                return False
+            continue
+        if address in sentinels:
+            return True
+        if address == 0 or address in seen:
+            ways[way] = None
+            continue
+        seen.add(address)
+        try:
+            _, after, before = read(address)
+        except Unreadable:
+            ways[way] = None
+            continue
+        ways[way] = after if way == 0 else before
+    return False
+
+
+def iterator_summary(cell, read, lists, show, is_zero):
     """The one line shown for an iterator standing on the cell at address
-    `cell`. `lists` is the Lists the debugger can see, as (name, frame,
+    `cell`. `lists` is the lists the debugger can see, as (name, frame,
     sentinel address): those of the selected frame (frame None), then of
-    its callers (their frame numbers). A cell is end() when it is one of
-    their sentinels, or when it is linked to itself both ways (the
-    sentinel of an empty list); else it is an element, whose value is
-    shown. A sentinel holds 0, so a 0 that no List in sight closes with
-    may yet be an end()."""
-    what = f"{LIST} iterator"
+    its callers (their frame numbers). show(value) is an element's value
+    on one line, as the debugger shows its type; is_zero(value) whether it
+    is 0, or None where the type is no scalar.
+
+    A cell is end() when it is one of their sentinels, or when it is linked
+    to itself both ways (the sentinel of an empty list); an element when
+    its ring leads to one of their sentinels, or where it holds a scalar
+    other than 0 (a sentinel holds 0). Any other cell may be either, the
+    end() of a list out of sight: a scalar is shown all the same, another
+    value is not, as a sentinel's value was never made."""
     if cell == 0:
-        return f"{what} that belongs to no list"
+        return f"{ITERATOR} that belongs to no list"
+    lists = list(lists)
     for name, frame, sentinel in lists:
         if sentinel == cell:
             where = "" if frame is None else f" in frame #{frame}"
-            return f"{what} at end() of {name}{where}"
+            return f"{ITERATOR} at end() of {name}{where}"
     try:
         value, following, prev = read(cell)
     except Unreadable:
-        return f"{what} to an unreadable cell at {cell:#x}"
+        return f"{ITERATOR} to an unreadable cell at {cell:#x}"
     if following == cell and prev == cell:
-        return f"{what} at end() of an empty list"
-    if int(value) == 0:
-        return f"{what} to 0, or at end() of a list out of sight"
-    return f"{what} to {value}"
+        return f"{ITERATOR} at end() of an empty list"
+    zero = is_zero(value)
+    if zero is False or meets_sentinel(
+            read, cell, following, prev,
+            {sentinel for _, _, sentinel in lists if sentinel != 0}):
+        return f"{ITERATOR} to {show(value)}"
+    if zero:
+        return (f"{ITERATOR} to {show(value)}, or at end() of a list out of "
+                "sight")
+    return f"{ITERATOR} to an element, or at end() of a list out of sight"

@@ -8,11 +8,13 @@
 // it, and an allocation made to fail on request. Copies and rebinds of
 // one allocator share its ledger and compare equal; allocators of two
 // ledgers compare unequal. Whether it propagates on copy assignment, move
-// assignment and swap is its template's to say.
+// assignment and swap is its template's to say; a container's copy gets
+// an allocator of the ledger's `copies_to`, where that is set. The blocks
+// come from the global operator new, or from the ledger's `source`.
 //
 // An allocator that propagates on all three: counting::Allocator<T, true,
-// true, true>; on none (the default): counting::Allocator<T>. Needs no test framework,
-// so that the fuzz target can use it too.
+// true, true>; on none (the default): counting::Allocator<T>. Needs no test
+// framework, so that the fuzz target can use it too.
 
 #include <cstddef>
 #include <cstdlib>
@@ -22,6 +24,22 @@
 #include <utility>
 
 namespace counting {
+
+// Where a ledger's blocks come from, where not from the global operator
+// new: a test that needs blocks of its own (at chosen addresses, or out of
+// the global heap's sight) supplies one. `take` may throw std::bad_alloc.
+class Source {
+ public:
+  virtual void* take(std::size_t bytes, std::size_t alignment) = 0;
+  virtual void give_back(void* block, std::size_t bytes,
+                         std::size_t alignment) noexcept = 0;
+
+ protected:
+  Source() = default;
+  Source(const Source&) = default;
+  Source& operator=(const Source&) = default;
+  ~Source() = default;
+};
 
 // What the allocators of one ledger have done.
 struct Ledger {
@@ -36,8 +54,15 @@ struct Ledger {
   // The blocks out, each with its size in bytes.
   std::map<const void*, std::size_t> live;
   // The allocation that throws std::bad_alloc, once: 1 is the next one, 0
-  // none.
+  // none. Where fail_by_null is set, it returns null instead, as no
+  // allocator may: only for what checks for null (sort()'s array).
   std::size_t fail_at = 0;
+  bool fail_by_null = false;
+  // The ledger of a container's copy (select_on_container_copy_construction);
+  // this one where null.
+  Ledger* copies_to = nullptr;
+  // Where the blocks come from; the global operator new where null.
+  Source* source = nullptr;
 
   // Whether every block handed out came back, each to this ledger.
   [[nodiscard]] bool balanced() const {
@@ -63,22 +88,35 @@ class Allocator {
 
   explicit Allocator(Ledger& ledger) noexcept : ledger_(&ledger) {}
   template <typename U>
+  // cppcheck-suppress noExplicitConstructor
   // NOLINTNEXTLINE(google-explicit-constructor): as allocators convert
   Allocator(const Allocator<U, kOnCopy, kOnMove, kOnSwap>& other) noexcept
       : ledger_(other.ledger()) {}
 
   [[nodiscard]] Ledger* ledger() const noexcept { return ledger_; }
 
+  [[nodiscard]] Allocator select_on_container_copy_construction() const {
+    return Allocator(ledger_->copies_to != nullptr ? *ledger_->copies_to
+                                                   : *ledger_);
+  }
+
   T* allocate(std::size_t n) {
     if (ledger_->fail_at != 0 && --ledger_->fail_at == 0) {
       ++ledger_->failures;
+      if (ledger_->fail_by_null) {
+        return nullptr;
+      }
       throw std::bad_alloc();
     }
     const std::size_t bytes = n * sizeof(T);
-    void* const block =
-        alignof(T) > alignof(std::max_align_t)
-            ? ::operator new(bytes, std::align_val_t{alignof(T)})
-            : ::operator new(bytes);
+    void* block = nullptr;
+    if (ledger_->source != nullptr) {
+      block = ledger_->source->take(bytes, alignof(T));
+    } else if constexpr (alignof(T) > alignof(std::max_align_t)) {
+      block = ::operator new (bytes, std::align_val_t{alignof(T)});
+    } else {
+      block = ::operator new(bytes);
+    }
     ++ledger_->allocations;
     ledger_->live.emplace(block, bytes);
     return static_cast<T*>(block);
@@ -91,8 +129,10 @@ class Allocator {
       ledger_->live.erase(found);
     }
     ++ledger_->deallocations;
-    if constexpr (alignof(T) > alignof(std::max_align_t)) {
-      ::operator delete(block, std::align_val_t{alignof(T)});
+    if (ledger_->source != nullptr) {
+      ledger_->source->give_back(block, n * sizeof(T), alignof(T));
+    } else if constexpr (alignof(T) > alignof(std::max_align_t)) {
+      ::operator delete (block, std::align_val_t{alignof(T)});
     } else {
       ::operator delete(block);
     }

@@ -2,9 +2,10 @@
 // The range members, insert_range(), prepend_range(), append_range() and
 // assign_range(), against what std::vector's insert() and assign() make of
 // the same values, over ranges of every kind: read once or twice, with an
-// end of another type, with or without a size, of another element type.
-// Runs with the global operator new replaced (see alloc_hooks.hpp), so
-// that every allocation they make can be made to fail.
+// end of another type, with or without a size, of another element type;
+// for lists of strings and of a move-only type too. Runs with the global
+// operator new replaced (see alloc_hooks.hpp), so that every allocation
+// they make can be made to fail, and with elements whose copies throw.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,11 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 #include <version>  // __cpp_lib_ranges
@@ -23,6 +26,7 @@
 #include "alloc_hooks.hpp"
 #include "list_probe.hpp"
 #include "throwing.hpp"
+#include "throwing_operations.hpp"  // throwing::KeysOf
 #include <circular_list/list.hpp>
 
 // All of it where the library has std::ranges, as List's range members do.
@@ -45,24 +49,24 @@ namespace ranges_test {
 
 using Values = std::vector<std::int32_t>;
 
-// Values read once, through an iterator that cannot be copied, up to an
-// end of another type: an input range with no size.
-class ReadOnce {
+// Values of V read once, through an iterator that cannot be copied, up to
+// an end of another type: an input range with no size.
+template <typename V>
+class BasicReadOnce {
  public:
   class iterator {
    public:
     using difference_type = std::ptrdiff_t;
-    using value_type = std::int64_t;
+    using value_type = V;
 
-    explicit iterator(const std::vector<std::int64_t>* values)
-        : values_(values) {}
-    iterator(iterator&&) = default;
-    iterator& operator=(iterator&&) = default;
+    explicit iterator(const std::vector<V>* values) : values_(values) {}
+    iterator(iterator&&) noexcept = default;
+    iterator& operator=(iterator&&) noexcept = default;
     iterator(const iterator&) = delete;
     iterator& operator=(const iterator&) = delete;
     ~iterator() = default;
 
-    const std::int64_t& operator*() const { return (*values_)[at_]; }
+    const V& operator*() const { return (*values_)[at_]; }
     iterator& operator++() {
       ++at_;
       return *this;
@@ -73,17 +77,29 @@ class ReadOnce {
     }
 
    private:
-    const std::vector<std::int64_t>* values_;
+    const std::vector<V>* values_;
     std::size_t at_ = 0;
   };
 
-  explicit ReadOnce(std::vector<std::int64_t> values)
-      : values_(std::move(values)) {}
+  explicit BasicReadOnce(std::vector<V> values) : values_(std::move(values)) {}
   iterator begin() { return iterator(&values_); }
   static std::default_sentinel_t end() { return {}; }
 
  private:
-  std::vector<std::int64_t> values_;
+  std::vector<V> values_;
+};
+using ReadOnce = BasicReadOnce<std::int64_t>;
+
+// The values of a vector, each moved out as it is read.
+template <typename V>
+struct Moving {
+  std::vector<V>* values;
+  [[nodiscard]] auto begin() const {
+    return std::make_move_iterator(values->begin());
+  }
+  [[nodiscard]] auto end() const {
+    return std::make_move_iterator(values->end());
+  }
 };
 
 // Values that may be read twice, up to an end of another type: a forward
@@ -153,6 +169,16 @@ static_assert(kTakes<std::vector<std::int64_t>>);
 static_assert(kTakes<ReadOnce>);
 static_assert(!kTakes<std::vector<std::string>>);
 static_assert(!kTakes<int>);
+// A list of strings takes what converts to a string, implicitly.
+using Strings = circular_list::BasicList<std::string>;
+template <typename R>
+constexpr bool kStringsTake = requires(Strings l, R r) {
+  l.append_range(r);
+};
+static_assert(kStringsTake<std::vector<const char*>>);
+static_assert(kStringsTake<ranges_test::BasicReadOnce<std::string>>);
+static_assert(!kStringsTake<std::vector<std::string_view>>);
+static_assert(!kStringsTake<std::vector<int>>);
 
 std::vector<std::int64_t> Widened(const Values& values) {
   return {values.begin(), values.end()};
@@ -287,6 +313,141 @@ TEST(ListRangesTest, RangeMembersTakeViews) {
   EXPECT_EQ(ListProbe::ring_error(list, {5, 6, 0, 1, 2}), "");
 }
 #endif
+
+// A list of strings from ranges of strings and of what converts to them;
+// a list of a move-only type from a range that moves its values out.
+TEST(ListRangesTest, RangeMembersTakeRangesOfOtherElementTypes) {
+  using Words = std::vector<std::string>;
+  // Longer than any library keeps inside the string itself.
+  const std::string l = "a string too long to be kept in place, ";
+  Strings list{l + "1", l + "2"};
+  const Words middle = {l + "3", l + "4"};
+  const Strings::iterator first =
+      list.insert_range(std::next(list.begin()), middle);
+  EXPECT_EQ(*first, l + "3");
+  list.prepend_range(std::vector<const char*>{"x", "y"});
+  list.append_range(ranges_test::BasicReadOnce<std::string>({l + "5"}));
+  const Words all = {"x", "y", l + "1", l + "3", l + "4", l + "2", l + "5"};
+  EXPECT_EQ(ListProbe::ring_error(list, all), "");
+  EXPECT_EQ(middle, (Words{l + "3", l + "4"})) << "the range was changed";
+  // Read twice, a range overwrites the cells the list has.
+  const std::vector<const void*> cells = ListProbe::cells(list);
+  list.assign_range(middle);
+  EXPECT_EQ(ListProbe::ring_error(list, middle), "");
+  EXPECT_EQ(ListProbe::cells(list),
+            (std::vector<const void*>{cells[0], cells[1]}));
+  list.assign_range(ranges_test::BasicReadOnce<std::string>({"z", l}));
+  EXPECT_EQ(ListProbe::ring_error(list, {"z", l}), "");
+
+  std::vector<std::unique_ptr<int>> owned;
+  owned.push_back(std::make_unique<int>(1));
+  owned.push_back(std::make_unique<int>(2));
+  const std::vector<const int*> held = {owned[0].get(), owned[1].get()};
+  circular_list::BasicList<std::unique_ptr<int>> pointers;
+  pointers.push_back(std::make_unique<int>(0));
+  pointers.append_range(ranges_test::Moving<std::unique_ptr<int>>{&owned});
+  ASSERT_EQ(std::distance(pointers.begin(), pointers.end()), 3);
+  EXPECT_EQ(std::next(pointers.begin())->get(), held[0]);
+  EXPECT_EQ(pointers.back().get(), held[1]);
+  EXPECT_EQ(owned[0], nullptr);
+  EXPECT_EQ(owned[1], nullptr);
+}
+
+// Elements whose copies throw, at each copy in turn: insert_range() and
+// its siblings leave the list as it was, cell for cell; assign_range()
+// leaves it its length, with some of the new values first. Every block
+// and every element made comes back.
+TEST(ListRangesTest, ElementsThatThrowLeaveWhatInsertAndAssignLeave) {
+  using throwing::Element;
+  using Elements = circular_list::BasicList<Element>;
+  const Values start = {1, 2, 3};
+  const Values longer = {4, 5, 6, 7};
+  const Values shorter = {8, 9};
+  const std::vector<Element> put_longer(longer.begin(), longer.end());
+  const std::vector<Element> put_shorter(shorter.begin(), shorter.end());
+  const struct {
+    const char* name;
+    throwing::Leaves leaves;
+    const Values* put;
+    std::function<void(Elements&)> apply;
+    Values holds;
+  } kOperations[] = {
+      {"insert_range",
+       throwing::Leaves::kUnchanged,
+       &longer,
+       [&](Elements& e) { e.insert_range(std::next(e.begin()), put_longer); },
+       {1, 4, 5, 6, 7, 2, 3}},
+      {"prepend_range",
+       throwing::Leaves::kUnchanged,
+       &longer,
+       [&](Elements& e) { e.prepend_range(put_longer); },
+       {4, 5, 6, 7, 1, 2, 3}},
+      {"append_range",
+       throwing::Leaves::kUnchanged,
+       &shorter,
+       [&](Elements& e) { e.append_range(put_shorter); },
+       {1, 2, 3, 8, 9}},
+      {"assign_range, longer",
+       throwing::Leaves::kNewPrefix,
+       &longer,
+       [&](Elements& e) { e.assign_range(put_longer); },
+       {4, 5, 6, 7}},
+      {"assign_range, shorter",
+       throwing::Leaves::kNewPrefix,
+       &shorter,
+       [&](Elements& e) { e.assign_range(put_shorter); },
+       {8, 9}},
+  };
+  for (const auto& op : kOperations) {
+    SCOPED_TRACE(op.name);
+    const throwing::Start before{start, {}, *op.put, nullptr, nullptr};
+    const std::size_t most = 16;
+    const std::size_t failed =
+        throwing::FailEachCallInTurn(most, [&](std::size_t k) {
+          SCOPED_TRACE("throwing at copy " + std::to_string(k));
+          const std::ptrdiff_t live = Element::live;
+          std::optional<Elements> list(Elements(start.begin(), start.end()));
+          const std::vector<const void*> cells = ListProbe::cells(*list);
+          alloc_hooks::reset();
+          throwing::Fuse fuse(k);
+          bool threw = false;
+          {
+            const throwing::Lit lit(Element::copies, fuse);
+            try {
+              op.apply(*list);
+            } catch (const throwing::Thrown&) {
+              threw = true;
+            }
+          }
+          // Every block the attempt took is in the list, or back: the list
+          // had four.
+          const alloc_hooks::Stats seen = alloc_hooks::stats();
+          EXPECT_EQ(ListProbe::cells(*list).size() + 1 + seen.deallocations,
+                    4 + seen.allocations)
+              << "lost blocks";
+          const Values after = throwing::KeysOf(*list);
+          EXPECT_EQ(
+              ListProbe::ring_error(
+                  *list, std::vector<Element>(after.begin(), after.end())),
+              "");
+          if (threw) {
+            EXPECT_TRUE(
+                throwing::Allowed(op.leaves, before, k, after, Values()))
+                << testing::PrintToString(after);
+            if (op.leaves == throwing::Leaves::kUnchanged) {
+              EXPECT_EQ(ListProbe::cells(*list), cells);
+            }
+          } else {
+            EXPECT_EQ(after, op.holds);
+          }
+          list.reset();
+          EXPECT_EQ(Element::live, live) << "elements lost";
+          return threw;
+        });
+    EXPECT_GT(failed, 0U) << "it made no copy";
+    EXPECT_LE(failed, most) << "it throws without a copy";
+  }
+}
 
 // Each allocation of each range member is made to fail in turn: the list
 // is left exactly as it was, cell for cell, and no block is lost.

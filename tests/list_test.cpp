@@ -8,15 +8,18 @@
 // own elements; merge() and sort(), by an order and without one, the second
 // at the sizes where it changes its way and on the inputs that drive each
 // way and every shape of sort_shapes.hpp; comparisons and free functions;
-// print() whatever the stream's settings; the standard algorithms and
-// ranges; end(), moves and moved-from lists. Elsewhere: List against
-// std::list over random scripts (list_model_test.cpp), failed allocations
-// (list_alloc_test.cpp), the caller's code that throws
-// (list_throw_test.cpp), constant evaluation (list_constexpr_test.cpp).
+// print() whatever the stream's settings: every integer type in decimal
+// at every length, any other type as << writes it; the standard
+// algorithms and ranges; end(), moves and moved-from lists. Elsewhere:
+// List against std::list over random scripts (list_model_test.cpp),
+// failed allocations (list_alloc_test.cpp), the caller's code that throws
+// (list_throw_test.cpp), other element types (list_elements_test.cpp),
+// constant evaluation (list_constexpr_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>  // std::to_chars
 #include <cmath>
 #if __has_include(<compare>)
 #include <compare>
@@ -89,16 +92,61 @@ static_assert(noexcept(std::declval<const List&>().back()));
 static_assert(!std::is_constructible_v<List, double*, int>);
 static_assert(std::is_constructible_v<List, int, int>);
 
-// What print() writes for `list` to standard output and to another stream;
-// checks that both are the same and flushed once, after the last byte.
-std::string Printed(const List& list) {
+// Whether print() writes T in plain decimal, whatever the stream's
+// settings: the integer types but bool and the character types.
+template <typename T>
+constexpr bool kPrintsDecimal =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+    !std::is_same_v<T, char> && !std::is_same_v<T, signed char> &&
+    !std::is_same_v<T, unsigned char> && !std::is_same_v<T, wchar_t> &&
+#if defined(__cpp_char8_t)
+    !std::is_same_v<T, char8_t> &&
+#endif
+    !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
+
+// Settings of a stream, made by a function that sets them.
+using Setting = std::function<void(std::ostream&)>;
+
+// What print() writes for `list` to standard output and to another stream,
+// each given `set` first (standard output is put back as it was after);
+// checks that both are the same and flushed once, after the last byte,
+// and, where print() writes decimal, that it left each stream's flags,
+// width, fill and locale as they were.
+template <typename T>
+std::string Printed(const circular_list::BasicList<T>& list,
+                    const Setting& set = nullptr) {
+  std::ios saved(nullptr);
+  saved.copyfmt(std::cout);
+  const std::locale saved_locale = std::cout.getloc();
+  const auto print_to = [&list, &set](std::ostream& out, bool standard) {
+    if (set) {
+      set(out);
+    }
+    std::ios before(nullptr);
+    before.copyfmt(out);
+    if (standard) {
+      list.print();
+    } else {
+      list.print(out);
+    }
+    if constexpr (kPrintsDecimal<T>) {
+      EXPECT_EQ(out.flags(), before.flags());
+      EXPECT_EQ(out.width(), before.width());
+      EXPECT_EQ(out.fill(), before.fill());
+      EXPECT_EQ(out.getloc(), before.getloc());
+    }
+  };
   CapturedOutput to_cout;
   std::streambuf* const original = std::cout.rdbuf(&to_cout);
-  list.print();
+  print_to(std::cout, true);
   std::cout.rdbuf(original);
+  if (set) {
+    std::cout.copyfmt(saved);
+    std::cout.imbue(saved_locale);
+  }
   CapturedOutput to_stream;
   std::ostream stream(&to_stream);
-  list.print(stream);
+  print_to(stream, false);
   EXPECT_EQ(to_stream.str(), to_cout.str()) << "print(out) and print() differ";
   for (const CapturedOutput* captured : {&to_cout, &to_stream}) {
     EXPECT_EQ(captured->flushes, 1) << "print() flushes once";
@@ -526,12 +574,11 @@ struct ThousandsGrouping : std::numpunct<char> {
   std::string do_grouping() const override { return "\3"; }
 };
 
-TEST(ListTest, PrintIsPlainDecimalWhateverTheStreamSettings) {
-  struct Setting {
-    const char* name;
-    void (*set)(std::ostream&);
-  };
-  const Setting kSettings[] = {
+// Settings that << of an integer would follow: print() of an integer
+// follows none of them. Named locales that group digits are tried too,
+// where the machine has them.
+std::vector<std::pair<std::string, Setting>> OddSettings() {
+  std::vector<std::pair<std::string, Setting>> settings = {
       {"hex, showbase, uppercase",
        [](std::ostream& out) {
          out << std::hex << std::showbase << std::uppercase;
@@ -546,55 +593,215 @@ TEST(ListTest, PrintIsPlainDecimalWhateverTheStreamSettings) {
        [](std::ostream& out) {
          out.imbue(std::locale(out.getloc(), new ThousandsGrouping));
        }},
-  };
+      {"all at once", [](std::ostream& out) {
+         out.imbue(std::locale(out.getloc(), new ThousandsGrouping));
+         out << std::hex << std::showbase << std::showpos << std::left
+             << std::setw(30) << std::setfill('0');
+       }}};
+  for (const char* name : {"en_US.UTF-8", "de_DE.UTF-8", "en_IN.UTF-8"}) {
+    try {
+      const std::locale named(name);
+      settings.emplace_back(name,
+                            [named](std::ostream& out) { out.imbue(named); });
+    } catch (const std::runtime_error&) {
+      // Not on this machine.
+    }
+  }
+  return settings;
+}
+
+TEST(ListTest, PrintIsPlainDecimalWhateverTheStreamSettings) {
   const List list{255, -1000000, 0, 7, kMin, kMax};
   const List empty;
-  std::ios defaults(nullptr);
-  defaults.copyfmt(std::cout);
-  for (const Setting& setting : kSettings) {
-    SCOPED_TRACE(setting.name);
-    setting.set(std::cout);
-    std::ios settings(nullptr);
-    settings.copyfmt(std::cout);
-    EXPECT_EQ(Printed(list), "255 -1000000 0 7 -2147483648 2147483647 \n");
-    EXPECT_EQ(Printed(empty), "\n");
-    EXPECT_EQ(std::cout.flags(), settings.flags());
-    EXPECT_EQ(std::cout.width(), settings.width());
-    EXPECT_EQ(std::cout.fill(), settings.fill());
-    EXPECT_EQ(std::cout.getloc(), settings.getloc());
-    std::cout.copyfmt(defaults);
-    std::cout.imbue(defaults.getloc());  // the stream buffer's too
+  for (const auto& [name, set] : OddSettings()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Printed(list, set), "255 -1000000 0 7 -2147483648 2147483647 \n");
+    EXPECT_EQ(Printed(empty, set), "\n");
   }
 }
 
-TEST(ListTest, PrintWritesListsOfAnyLengthWhole) {
-  // A lead of small values, 0 or 2 to 13 characters wide with their blanks,
-  // then up to 100 of the widest values: whatever the size (up to 1200
-  // bytes) of the pieces print() hands to the stream, some of these lists
-  // fill the last piece exactly, and others end just short of it or past it.
-  for (int lead = 0; lead <= 13; ++lead) {
+// Every value of V where the number of its digits changes, both signs, and
+// its extremes, each after a value of another length, so that a digit
+// written a place too far, or one too few or too many, shows; in the
+// decimal std::to_chars writes, whatever the stream's settings.
+template <typename V>
+void ExpectEveryLengthPrintedInDecimal() {
+  using Limits = std::numeric_limits<V>;
+  std::vector<V> values = {V{7}};
+  for (V power = 1;; power = static_cast<V>(power * 10)) {
+    values.push_back(static_cast<V>(power - 1));
+    values.push_back(power);
+    if constexpr (std::is_signed_v<V>) {
+      values.push_back(static_cast<V>(1 - power));
+      values.push_back(static_cast<V>(-power));
+    }
+    if (power > Limits::max() / 10) {
+      break;
+    }
+  }
+  values.push_back(Limits::max());
+  values.push_back(static_cast<V>(Limits::max() - 1));
+  values.push_back(Limits::min());
+  if constexpr (std::is_signed_v<V>) {
+    values.push_back(static_cast<V>(Limits::min() + 1));
+  }
+  std::string expected;
+  for (const V value : values) {
+    std::array<char, 24> digits{};
+    const std::to_chars_result written =
+        std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    ASSERT_EQ(written.ec, std::errc());
+    expected.append(digits.data(), written.ptr);
+    expected += ' ';
+  }
+  expected += '\n';
+  const circular_list::BasicList<V> list(values.begin(), values.end());
+  for (const auto& [name, set] : OddSettings()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Printed(list, set), expected);
+  }
+}
+
+TEST(ListTest, PrintWritesEveryIntegerTypeInDecimalAtEveryLength) {
+  // std::int16_t to std::uint64_t, and std::size_t, are among these.
+  ExpectEveryLengthPrintedInDecimal<short>();
+  ExpectEveryLengthPrintedInDecimal<unsigned short>();
+  ExpectEveryLengthPrintedInDecimal<int>();
+  ExpectEveryLengthPrintedInDecimal<unsigned>();
+  ExpectEveryLengthPrintedInDecimal<long>();
+  ExpectEveryLengthPrintedInDecimal<unsigned long>();
+  ExpectEveryLengthPrintedInDecimal<long long>();
+  ExpectEveryLengthPrintedInDecimal<unsigned long long>();
+}
+
+// An enumeration, to which << applies the stream's settings.
+enum Code : int { kCode = 255 };
+
+// The character types, bool and any other type are written as << writes
+// them, the stream's settings and all: its width goes to the first value.
+TEST(ListTest, PrintWritesOtherElementsAsTheStreamFormatsThem) {
+  using circular_list::BasicList;
+  const auto fixed = [](int precision) {
+    return [precision](std::ostream& out) {
+      out << std::fixed << std::setprecision(precision);
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<std::string()> printed;
+    const char* expected;
+  } kElements[] = {
+      {"characters",
+       [] {
+         return Printed(BasicList<char>{'a', 'Z', ' '});
+       },
+       "a Z   \n"},
+      {"signed and unsigned characters, hex",
+       [] {
+         const Setting hex = [](std::ostream& out) { out << std::hex; };
+         return Printed(BasicList<signed char>{'x'}, hex) +
+                Printed(BasicList<unsigned char>{'y'}, hex);
+       },
+       "x \ny \n"},
+      {"bool",
+       [] {
+         return Printed(BasicList<bool>{true, false});
+       },
+       "1 0 \n"},
+      {"bool, boolalpha",
+       [] {
+         return Printed(BasicList<bool>{true, false},
+                        [](std::ostream& out) { out << std::boolalpha; });
+       },
+       "true false \n"},
+      {"strings",
+       [] {
+         return Printed(BasicList<std::string>{"two words", "", "x"});
+       },
+       "two words  x \n"},
+      {"strings, width and fill",
+       [] {
+         return Printed(BasicList<std::string>{"ab", "c"},
+                        [](std::ostream& out) {
+                          out << std::setw(4) << std::setfill('*');
+                        });
+       },
+       "**ab c \n"},
+      {"doubles",
+       [] {
+         return Printed(BasicList<double>{1.5, -0.5, 1e20});
+       },
+       "1.5 -0.5 1e+20 \n"},
+      {"doubles, showpos, fixed",
+       [&fixed] {
+         return Printed(BasicList<double>{1.5, -0.5, 1e20},
+                        [&fixed](std::ostream& out) {
+                          fixed(1)(out);
+                          out << std::showpos;
+                        });
+       },
+       "+1.5 -0.5 +100000000000000000000.0 \n"},
+      {"doubles, digit grouping",
+       [&fixed] {
+         return Printed(
+             BasicList<double>{1234567.0, 12.0}, [&fixed](std::ostream& out) {
+               fixed(0)(out);
+               out.imbue(std::locale(out.getloc(), new ThousandsGrouping));
+             });
+       },
+       "1,234,567 12 \n"},
+      {"an enumeration, hex",
+       [] {
+         return Printed(BasicList<Code>{kCode},
+                        [](std::ostream& out) { out << std::hex; });
+       },
+       "ff \n"},
+  };
+  for (const auto& c : kElements) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.printed(), c.expected);
+  }
+}
+
+// A lead of small values, 0 or 2 to w + 1 characters wide with their
+// blanks, then up to 1200 / w + 1 of the widest values of V, w characters
+// wide with its blank: whatever the size (up to 1200 bytes) of the pieces
+// print() hands to the stream, some of these lists fill the last piece
+// exactly, and others end just short of it or past it.
+template <typename V>
+void ExpectPrintedWholeAtAnyLength(V widest) {
+  const std::string text = std::to_string(widest) + ' ';
+  const int w = static_cast<int>(text.size());
+  for (int lead = 0; lead <= w + 1; ++lead) {
     if (lead == 1) {
       continue;
     }
     SCOPED_TRACE("lead " + std::to_string(lead));
-    List list;
+    circular_list::BasicList<V> list;
     std::string expected;
     int left = lead;
     if (left % 2 == 1) {
-      list.push_back(50);
+      list.push_back(V{50});
       expected += "50 ";
       left -= 3;
     }
     for (; left > 0; left -= 2) {
-      list.push_back(5);
+      list.push_back(V{5});
       expected += "5 ";
     }
-    for (int widest = 1; widest <= 100; ++widest) {
-      list.push_back(kMin);
-      expected += "-2147483648 ";
-      ASSERT_EQ(Printed(list), expected + '\n') << widest << " widest";
+    for (int count = 1; count <= 1200 / w + 1; ++count) {
+      list.push_back(widest);
+      expected += text;
+      ASSERT_EQ(Printed(list), expected + '\n') << count << " widest";
     }
   }
+}
+
+TEST(ListTest, PrintWritesListsOfAnyLengthWhole) {
+  ExpectPrintedWholeAtAnyLength<std::int32_t>(kMin);
+  ExpectPrintedWholeAtAnyLength(std::numeric_limits<std::int16_t>::min());
+  ExpectPrintedWholeAtAnyLength(std::numeric_limits<std::int64_t>::min());
+  ExpectPrintedWholeAtAnyLength(std::numeric_limits<std::uint64_t>::max());
 }
 
 TEST(ListTest, StandardAlgorithmsAndRangesReadAndWriteTheElements) {

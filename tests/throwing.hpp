@@ -5,8 +5,9 @@
 // Caller's code that throws on its k-th call: iterators over a source of
 // values (single-pass or forward), values whose conversion to std::int32_t
 // is a call, elements whose copies and comparisons are calls, and
-// functions; and what a container may hold once such a call has thrown. Built with exceptions off, a fuse that goes off ends the
-// program, so there no fuse is ever armed.
+// functions; and what a container may hold once such a call has thrown.
+// Built with exceptions off, a fuse that goes off ends the program, so
+// there no fuse is ever armed.
 
 #include <algorithm>
 #include <cstddef>
@@ -66,25 +67,36 @@ class Value {
 // caller's code, as are its comparisons: each ticks the fuse of its kind
 // that is lit, if one is, so that the k-th copy or comparison made from
 // the moment it is lit throws. Moves never throw. Its key is what it
-// compares by, and what a list of it prints.
+// compares by, and what a list of it prints. Every element made counts
+// itself in `live` until it is destroyed, so that a value made and never
+// destroyed, destroyed twice or never made (a sentinel's) shows.
 class Element {
  public:
   // The fuses the copies and the comparisons tick while they are set;
-  // null, none.
+  // null, none. A copy by construction ticks `constructions` too, so that
+  // copy construction alone can be made to throw.
   static inline Fuse* copies = nullptr;
   static inline Fuse* comparisons = nullptr;
+  static inline Fuse* constructions = nullptr;
+  // The elements made and not yet destroyed.
+  static inline std::ptrdiff_t live = 0;
 
   // Implicit, so that a list of it reads like a list of ints.
-  Element(std::int32_t key = 0) noexcept : key_(key) {}  // NOLINT
-  Element(const Element& other) : key_(other.key_) { tick(copies); }
-  Element(Element&& other) noexcept = default;
+  // cppcheck-suppress noExplicitConstructor
+  Element(std::int32_t key = 0) noexcept : key_(key) { ++live; }  // NOLINT
+  Element(const Element& other) : key_(other.key_) {
+    tick(copies);
+    tick(constructions);
+    ++live;
+  }
+  Element(Element&& other) noexcept : key_(other.key_) { ++live; }
   Element& operator=(const Element& other) {
     tick(copies);
     key_ = other.key_;
     return *this;
   }
   Element& operator=(Element&& other) noexcept = default;
-  ~Element() = default;
+  ~Element() { --live; }
 
   [[nodiscard]] std::int32_t key() const noexcept { return key_; }
 
@@ -113,7 +125,7 @@ class Element {
   std::int32_t key_;
 };
 
-// Lights `fuse` for `kind` (Element::copies or Element::comparisons) for
+// Lights `fuse` for `kind` (Element::copies, comparisons or constructions) for
 // as long as it lives.
 class Lit {
  public:

@@ -59,8 +59,11 @@ class AllocatorSlot : private Allocator {
  public:
   CIRCULAR_LIST_CONSTEXPR explicit AllocatorSlot(Allocator allocator) noexcept
       : Allocator(std::move(allocator)) {}
-  CIRCULAR_LIST_CONSTEXPR Allocator& allocator() noexcept { return *this; }
-  CIRCULAR_LIST_CONSTEXPR const Allocator& allocator() const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR Allocator& allocator() noexcept {
+    return *this;
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const Allocator& allocator()
+      const noexcept {
     return *this;
   }
 };
@@ -69,8 +72,11 @@ class AllocatorSlot<Allocator, false> {
  public:
   CIRCULAR_LIST_CONSTEXPR explicit AllocatorSlot(Allocator allocator) noexcept
       : allocator_(std::move(allocator)) {}
-  CIRCULAR_LIST_CONSTEXPR Allocator& allocator() noexcept { return allocator_; }
-  CIRCULAR_LIST_CONSTEXPR const Allocator& allocator() const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR Allocator& allocator() noexcept {
+    return allocator_;
+  }
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR const Allocator& allocator()
+      const noexcept {
     return allocator_;
   }
 
@@ -116,10 +122,9 @@ class Repeat {
 // construct and destroy for its value, so that an allocator that passes
 // itself on to what it constructs (a std::pmr one) reaches the elements.
 template <typename Node, typename Allocator>
-class Cells
-    : private AllocatorSlot<typename std::allocator_traits<
-          Allocator>::template rebind_alloc<Node>> {
-  using T = typename Node::value_type;
+class Cells : private AllocatorSlot<typename std::allocator_traits<
+                  Allocator>::template rebind_alloc<Node>> {
+  using T = typename std::allocator_traits<Allocator>::value_type;
 
  public:
   using CellAllocator =
@@ -231,14 +236,14 @@ class Cells
   CIRCULAR_LIST_CONSTEXPR Chain<Node> make_chain(It first, Sent last) {
     NewChain chain(*this);
     for (; first != last; ++first) {
-      chain.add(*first);
+      chain.add(make(*first));
     }
     return chain.take();
   }
   CIRCULAR_LIST_CONSTEXPR Chain<Node> make_chain(std::size_t n) {
     NewChain chain(*this);
     for (; n != 0; --n) {
-      chain.add();
+      chain.add(make());
     }
     return chain.take();
   }
@@ -295,7 +300,8 @@ class Cells
                                              Doomed doomed) {
     Node head;
     Chain<Node> unlinked{&head, &head};
-    const Guard release_unlinked([this, &head] { release(head.next, nullptr); });
+    const Guard release_unlinked(
+        [this, &head] { release(head.next, nullptr); });
     std::size_t removed = 0;
     for (Node* cell = first; cell != sentinel;) {
       Node* const following = cell->next;
@@ -358,9 +364,8 @@ class Cells
     NewChain& operator=(const NewChain&) = delete;
     CIRCULAR_LIST_CONSTEXPR ~NewChain() { cells_.release(head_.next, nullptr); }
 
-    template <typename... Args>
-    CIRCULAR_LIST_CONSTEXPR void add(Args&&... args) {
-      Node* const cell = cells_.make(std::forward<Args>(args)...);
+    // Adds a new cell, with null links, at the end.
+    CIRCULAR_LIST_CONSTEXPR void add(Node* cell) noexcept {
       cell->prev = last_;
       last_->next = cell;
       last_ = cell;

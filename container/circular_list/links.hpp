@@ -132,8 +132,7 @@ CIRCULAR_LIST_CONSTEXPR void reverse(Cell* sentinel) noexcept {
 // run does not order before `here`, which is therefore placed without
 // being compared again.
 template <typename Cell, typename Compare>
-CIRCULAR_LIST_CONSTEXPR void merge(Cell* sentinel, Cell* from,
-                                   Compare& comp) {
+CIRCULAR_LIST_CONSTEXPR void merge(Cell* sentinel, Cell* from, Compare& comp) {
   for (Cell* here = sentinel->next; here != sentinel; here = here->next) {
     Cell* const first = from->next;
     if (comp(first->value, here->value)) {

@@ -68,11 +68,12 @@ struct Node {
   Node* next;
   Node* prev;
 
-  // The value is made, and destroyed, by the list's allocator.
+  // The value is made, and destroyed, by the list's allocator. (Defaulted,
+  // the destructor would be deleted for a T that has one of its own.)
   CIRCULAR_LIST_CONSTEXPR Node() noexcept : next(nullptr), prev(nullptr) {}
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
-  CIRCULAR_LIST_CONSTEXPR ~Node() {}
+  CIRCULAR_LIST_CONSTEXPR ~Node() {}  // NOLINT(modernize-use-equals-default)
 };
 
 // Walks the ring in either direction; end() is the sentinel. An iterator
@@ -165,9 +166,10 @@ struct Identity {
 template <typename T, typename = void>
 inline constexpr bool kNothrowEqual = false;
 template <typename T>
-inline constexpr bool kNothrowEqual<
-    T, std::void_t<decltype(std::declval<const T&>() == std::declval<const T&>())>> =
-    noexcept(bool(std::declval<const T&>() == std::declval<const T&>()));
+inline constexpr bool
+    kNothrowEqual<T, std::void_t<decltype(std::declval<const T&>() ==
+                                          std::declval<const T&>())>> =
+        noexcept(bool(std::declval<const T&>() == std::declval<const T&>()));
 
 #if defined(CIRCULAR_LIST_THREE_WAY)
 // The ordering that comparing two lists of T gives: that of T's <=>, or,
@@ -184,9 +186,10 @@ struct ThreeWay {
   }
 };
 template <typename T>
-  requires requires(const T& a) { a <=> a; }
+requires requires(const T& a) { a <=> a; }
 struct ThreeWay<T> {
-  using Result = decltype(std::declval<const T&>() <=> std::declval<const T&>());
+  using Result =
+      decltype(std::declval<const T&>() <=> std::declval<const T&>());
   static constexpr bool kNothrow =
       noexcept(std::declval<const T&>() <=> std::declval<const T&>());
   static constexpr Result compare(const T& a, const T& b) { return a <=> b; }
@@ -296,8 +299,9 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   // A copy's allocator is what select_on_container_copy_construction()
   // gives for other's, unless one is given.
   CIRCULAR_LIST_CONSTEXPR BasicList(const BasicList& other)
-      : BasicList(other, Allocator(CellTraits::select_on_container_copy_construction(
-                             other.cell_allocator()))) {}
+      : BasicList(other,
+                  Allocator(CellTraits::select_on_container_copy_construction(
+                      other.cell_allocator()))) {}
   CIRCULAR_LIST_CONSTEXPR BasicList(
       const BasicList& other,
       const typename detail::Identity<Allocator>::type& allocator)
@@ -350,7 +354,8 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
         if (!Cells::shares_cells_with(other)) {
           Cells copy(other.cell_allocator());
           Node* const ring = copy.make_sentinel();
-          detail::Guard release_ring([&copy, ring] { copy.release_ring(ring); });
+          detail::Guard release_ring(
+              [&copy, ring] { copy.release_ring(ring); });
           copy.insert(ring, other.begin(), other.end());
           release_ring.dismiss();
           if (sentinel != nullptr) {
@@ -372,6 +377,7 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   // over, allocating nothing: equal, other is left empty with this list's
   // former ring; else with no ring. Otherwise each element of other is
   // move-assigned or moved into this list's own cells, as assign() does.
+  // NOLINTBEGIN(performance-noexcept-move-constructor): that may allocate
   CIRCULAR_LIST_CONSTEXPR BasicList& operator=(BasicList&& other) noexcept(
       CellTraits::propagate_on_container_move_assignment::value ||
       CellTraits::is_always_equal::value) {
@@ -398,6 +404,7 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
     }
     return *this;
   }
+  // NOLINTEND(performance-noexcept-move-constructor)
 
   CIRCULAR_LIST_CONSTEXPR BasicList& operator=(
       std::initializer_list<value_type> values) {
@@ -427,8 +434,8 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   }
 #endif
 
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR allocator_type get_allocator()
-      const noexcept {
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR allocator_type
+  get_allocator() const noexcept {
     return allocator_type(Cells::cell_allocator());
   }
 
@@ -551,8 +558,8 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   }
   CIRCULAR_LIST_CONSTEXPR iterator insert(const_iterator pos, size_type n,
                                           const value_type& value) {
-    return iterator(
-        Cells::insert(ensure_position(pos), Repeat(value, n), Repeat(value, 0)));
+    return iterator(Cells::insert(ensure_position(pos), Repeat(value, n),
+                                  Repeat(value, 0)));
   }
   // The range may be this list's own: every new cell is made before any is
   // linked in.
@@ -665,6 +672,7 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, BasicList&& other) {
     splice(pos, other);
   }
+  // cppcheck-suppress constParameter ; std::list's signature
   CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, BasicList& other,
                                       const_iterator it) {
     expect_cells_shared(other);
@@ -677,6 +685,7 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
                                       const_iterator it) {
     splice(pos, other, it);
   }
+  // cppcheck-suppress constParameter ; std::list's signature
   CIRCULAR_LIST_CONSTEXPR void splice(const_iterator pos, BasicList& other,
                                       const_iterator first,
                                       const_iterator last) {
@@ -696,8 +705,8 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   // order. The cells are unlinked as the walk goes and released once it is
   // over, so that value, or whatever pred refers to, may be an element that
   // goes. Linear time.
-  CIRCULAR_LIST_CONSTEXPR size_type remove(const value_type& value) noexcept(
-      detail::kNothrowEqual<T>) {
+  CIRCULAR_LIST_CONSTEXPR size_type
+  remove(const value_type& value) noexcept(detail::kNothrowEqual<T>) {
     return Cells::remove(sentinel, first_cell(), [&value](const Node* cell) {
       return bool(cell->value == value);
     });
@@ -728,8 +737,8 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
                            return bool(pred(cell->prev->value, cell->value));
                          });
   }
-  CIRCULAR_LIST_CONSTEXPR size_type unique() noexcept(
-      detail::kNothrowEqual<T>) {
+  CIRCULAR_LIST_CONSTEXPR size_type
+  unique() noexcept(detail::kNothrowEqual<T>) {
     return unique([](const T& kept, const T& next) { return kept == next; });
   }
 
@@ -799,10 +808,17 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
   void print(std::ostream& out) const;
   void print() const { print(std::cout); }
 
-  // Lexicographic comparison of the elements, by == and <; <=> by T's <=>
-  // where it has one, else by <. Linear time.
+  // Lexicographic comparison of the elements, by their == and their <=>,
+  // or < where they have no <=>. Where the compiler has <=> (and the library
+  // <compare>, whether or not it claims the whole of three-way comparison,
+  // as libc++ does not), there are == and <=> alone, as the standard's list
+  // has from C++20 on, and the compiler makes !=, <, <=, > and >= of them:
+  // two lists whose first elements that differ are unordered (a NaN) are
+  // then neither less, greater nor equivalent. Before C++20, the six are
+  // by == and <. Linear time.
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator==(
-      const BasicList& a, const BasicList& b) noexcept(detail::kNothrowEqual<T>) {
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::kNothrowEqual<T>) {
     const_iterator i = a.begin();
     const_iterator j = b.begin();
     for (; i != a.end(); ++i, ++j) {
@@ -812,12 +828,37 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
     }
     return j == b.end();
   }
+#if defined(CIRCULAR_LIST_THREE_WAY)
+  // A template, so that its ordering is T's as found where it is used: T
+  // may be incomplete where the list type is named.
+  template <typename U = T>
+  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend
+      typename detail::ThreeWay<U>::Result
+      operator<=>(const BasicList& a,
+                  const BasicList& b) noexcept(detail::ThreeWay<U>::kNothrow) {
+    const_iterator i = a.begin();
+    const_iterator j = b.begin();
+    for (; i != a.end(); ++i, ++j) {
+      if (j == b.end()) {
+        return std::strong_ordering::greater;
+      }
+      const auto order = detail::ThreeWay<U>::compare(*i, *j);
+      if (std::is_neq(order)) {
+        return order;
+      }
+    }
+    return j == b.end() ? std::strong_ordering::equal
+                        : std::strong_ordering::less;
+  }
+#else
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator!=(
-      const BasicList& a, const BasicList& b) noexcept(detail::kNothrowEqual<T>) {
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::kNothrowEqual<T>) {
     return !(a == b);
   }
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator<(
-      const BasicList& a, const BasicList& b) noexcept(detail::kNothrowLess<T>) {
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::kNothrowLess<T>) {
     const_iterator i = a.begin();
     const_iterator j = b.begin();
     for (; i != a.end(); ++i, ++j) {
@@ -831,37 +872,19 @@ class BasicList : private detail::Cells<detail::Node<T>, Allocator> {
     return j != b.end();
   }
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator<=(
-      const BasicList& a, const BasicList& b) noexcept(detail::kNothrowLess<T>) {
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::kNothrowLess<T>) {
     return !(b < a);
   }
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator>(
-      const BasicList& a, const BasicList& b) noexcept(detail::kNothrowLess<T>) {
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::kNothrowLess<T>) {
     return b < a;
   }
   [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend bool operator>=(
-      const BasicList& a, const BasicList& b) noexcept(detail::kNothrowLess<T>) {
+      const BasicList& a,
+      const BasicList& b) noexcept(detail::kNothrowLess<T>) {
     return !(a < b);
-  }
-  // Where the compiler has <=> and the library <compare>, whether or not
-  // the library claims the whole of three-way comparison (libc++ does not).
-#if defined(CIRCULAR_LIST_THREE_WAY)
-  [[nodiscard]] CIRCULAR_LIST_CONSTEXPR friend
-      typename detail::ThreeWay<T>::Result
-      operator<=>(const BasicList& a, const BasicList& b) noexcept(
-          detail::ThreeWay<T>::kNothrow) {
-    const_iterator i = a.begin();
-    const_iterator j = b.begin();
-    for (; i != a.end(); ++i, ++j) {
-      if (j == b.end()) {
-        return std::strong_ordering::greater;
-      }
-      const auto order = detail::ThreeWay<T>::compare(*i, *j);
-      if (order != 0) {
-        return order;
-      }
-    }
-    return j == b.end() ? std::strong_ordering::equal
-                        : std::strong_ordering::less;
   }
 #endif
 
@@ -989,11 +1012,17 @@ inline char* write_decimal(char* to, V value) noexcept {
   return end;
 }
 
-// The most characters write_decimal() writes for a value of V.
+// The most characters write_decimal() writes for a value of V: the digits
+// of its widest magnitude, and a sign.
 template <typename V>
-inline constexpr std::ptrdiff_t kWidestDecimal =
-    (sizeof(V) == 1 ? 3 : sizeof(V) == 2 ? 5 : sizeof(V) == 4 ? 10 : 20) +
-    (std::is_signed_v<V> ? 1 : 0);
+constexpr std::ptrdiff_t widest_decimal() noexcept {
+  constexpr std::ptrdiff_t kDigits[] = {3, 5, 10, 20};  // 1, 2, 4, 8 bytes
+  return kDigits[sizeof(V) == 1   ? 0
+                 : sizeof(V) == 2 ? 1
+                 : sizeof(V) == 4 ? 2
+                                  : 3] +
+         (std::is_signed_v<V> ? 1 : 0);
+}
 }  // namespace detail
 
 // Out of line: a caller's own loops gain nothing from its code.
@@ -1003,7 +1032,7 @@ CIRCULAR_LIST_NOINLINE void BasicList<T, Allocator>::print(
   if constexpr (detail::kPrintsDecimal<T>) {
     // Values are formatted into a buffer on the stack, which goes to the
     // stream whole whenever the widest value and its blank might not fit.
-    constexpr std::ptrdiff_t kWidest = detail::kWidestDecimal<T>;
+    constexpr std::ptrdiff_t kWidest = detail::widest_decimal<T>();
     char buffer[512];
     char* const limit = buffer + sizeof buffer;
     char* next = buffer;

@@ -21,9 +21,10 @@ namespace circular_list::detail {
 template <typename T, typename = void>
 inline constexpr bool kNothrowLess = false;
 template <typename T>
-inline constexpr bool kNothrowLess<
-    T, std::void_t<decltype(std::declval<const T&>() < std::declval<const T&>())>> =
-    noexcept(bool(std::declval<const T&>() < std::declval<const T&>()));
+inline constexpr bool
+    kNothrowLess<T, std::void_t<decltype(std::declval<const T&>() <
+                                         std::declval<const T&>())>> =
+        noexcept(bool(std::declval<const T&>() < std::declval<const T&>()));
 
 // The order of sort() and merge() without one.
 struct Less {

@@ -20,7 +20,8 @@
 namespace circular_list::pmr {
 
 template <typename T>
-using BasicList = circular_list::BasicList<T, std::pmr::polymorphic_allocator<T>>;
+using BasicList =
+    circular_list::BasicList<T, std::pmr::polymorphic_allocator<T>>;
 
 using List = BasicList<std::int32_t>;
 

@@ -65,9 +65,10 @@ class RadixSort {
   // Sorts the ring of `sentinel`, which holds at least one cell; linear in
   // their number. The thresholds, in cells, are the caller's (sort.hpp).
   template <typename Memory>
-  static CIRCULAR_LIST_CONSTEXPR void sort(
-      Cell* sentinel, Memory& memory, std::size_t four_walkers_from,
-      std::size_t asks_after, std::size_t buffered_from) noexcept {
+  static CIRCULAR_LIST_CONSTEXPR void sort(Cell* sentinel, Memory& memory,
+                                           std::size_t four_walkers_from,
+                                           std::size_t asks_after,
+                                           std::size_t buffered_from) noexcept {
     RadixSort radix(sentinel);
     radix.run(memory, four_walkers_from, asks_after, buffered_from);
   }
@@ -81,6 +82,7 @@ class RadixSort {
   static constexpr std::size_t kFirstTopBucket =
       std::is_signed_v<Value> ? 128 : 0;
 
+  // cppcheck-suppress uninitMemberVarPrivate ; run() clears what it uses
   CIRCULAR_LIST_CONSTEXPR explicit RadixSort(Cell* sentinel) noexcept
       : sentinel_(sentinel) {}
 
@@ -103,8 +105,7 @@ class RadixSort {
       }
       deal_from_both_ends(static_cast<std::size_t>(-1));
     }
-    walkers_ =
-        n_ >= four_walkers_from && n_ <= kMostCounted ? kWalkers : 1;
+    walkers_ = n_ >= four_walkers_from && n_ <= kMostCounted ? kWalkers : 1;
     for (std::size_t w = 2; w < walkers_; ++w) {
       sets_[w].clear();
     }
@@ -144,8 +145,11 @@ class RadixSort {
   // kFirstTopBucket round.
   static CIRCULAR_LIST_CONSTEXPR std::size_t digit(Value value,
                                                    std::size_t d) noexcept {
-    const std::common_type_t<std::size_t, Key> key = static_cast<Key>(value);
-    return static_cast<std::size_t>((key >> (8 * d)) & 0xFFU);
+    // Shifted as a word at least as wide as size_t, which saves widening
+    // each digit after the shift.
+    using Word = std::common_type_t<std::size_t, Key>;
+    return static_cast<std::size_t>((Word{static_cast<Key>(value)} >> (8 * d)) &
+                                    0xFFU);
   }
 
   // Where the byte of digit d lies in a value, on a machine whose byte
@@ -395,7 +399,7 @@ class RadixSort {
       if (array.n_ < buffered_from || array.n_ > kMostCounted) {
         return false;
       }
-      const std::size_t words = array.words();
+      const std::size_t words = array.word_count();
       Word* const block = memory.template allocate_words<Word>(words);
       if (block == nullptr) {
         return false;
@@ -410,11 +414,11 @@ class RadixSort {
     }
 
    private:
-    using Wide = std::conditional_t<(sizeof(Value) <= 4), std::uint32_t,
-                                    std::uint64_t>;
+    using Wide =
+        std::conditional_t<(sizeof(Value) <= 4), std::uint32_t, std::uint64_t>;
     // What is left of a key after the first 16-bit digit.
-    using Rest = std::conditional_t<(sizeof(Value) <= 4), std::uint16_t,
-                                    std::uint64_t>;
+    using Rest =
+        std::conditional_t<(sizeof(Value) <= 4), std::uint16_t, std::uint64_t>;
     using Place = std::uint32_t;
     using Word = Wide;  // what the array is allocated as
     static constexpr std::size_t kPasses =
@@ -425,10 +429,10 @@ class RadixSort {
     static constexpr std::uintptr_t kAlign = alignof(Cell);
     static_assert((kAlign & (kAlign - 1)) == 0, "a power of two");
     // Whether a pointer has bits to spare beyond 32 places of kAlign units.
-    static constexpr bool kWidePointers =
-        sizeof(std::uintptr_t) * 8 > 32 + (kAlign > 1) + (kAlign > 2) +
-                                         (kAlign > 4) + (kAlign > 8) +
-                                         (kAlign > 16) + (kAlign > 32);
+    static constexpr bool kWidePointers = sizeof(std::uintptr_t) * 8 >
+                                          32 + (kAlign > 1) + (kAlign > 2) +
+                                              (kAlign > 4) + (kAlign > 8) +
+                                              (kAlign > 16) + (kAlign > 32);
     static constexpr std::size_t kCellBytes =
         sizeof(Wide) + 2 * sizeof(Place) + (kPasses > 1 ? sizeof(Rest) : 0);
 
@@ -460,7 +464,7 @@ class RadixSort {
 
     // The array's size in words, and its parts, widest first, so that none
     // needs padding.
-    [[nodiscard]] std::size_t words() const noexcept {
+    [[nodiscard]] std::size_t word_count() const noexcept {
       const std::size_t bytes =
           n_ * kCellBytes + kPasses * kDigitValues * sizeof(Count);
       return (bytes + sizeof(Word) - 1) / sizeof(Word);

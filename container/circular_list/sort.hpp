@@ -208,6 +208,7 @@ class DigitSort {
   CIRCULAR_LIST_CONSTEXPR void merge_with_rest(Memory& memory) noexcept {
     Cell aside;
     const bool walked_all = rest_ == sentinel_;
+    // cppcheck-suppress uninitvar ; its address, not its value
     Cell* const after_side = walked_all ? &aside : rest_;
     Cell* const last = walked_all ? side_.last : sentinel_->prev;
     side_.last->next = after_side;

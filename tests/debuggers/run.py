@@ -5,8 +5,9 @@ compares what it prints of the values it is asked for with a file of what
 is expected.
 
     run.py gdb GDB PROGRAM COMMANDS EXPECTED [--source FILE] [--safe-path DIR]
+           [--skip-unless LINE]
     run.py lldb LLDB PROGRAM COMMANDS EXPECTED --source FILE [--pythonpath DIR]
-           [--skip-without-python]
+           [--skip-without-python] [--skip-unless LINE]
     run.py lldb-python LLDB [--pythonpath DIR]
 
 gdb: the printers are sourced by hand with --source; with --safe-path gdb
@@ -17,6 +18,13 @@ prints, with the full width addresses of references (which move with the
 stack) written as 0x... ; --pythonpath is where lldb's own Python module
 is. With --skip-without-python, where lldb runs no Python the test is
 skipped (exit status 77), and says why.
+
+With --skip-unless LINE, where the debugger runs the commands and prints no
+line LINE, the test is skipped (exit status 77), saying what it printed
+instead: LINE is what the debugger itself shows of a value that the
+printers hand on to it as it is (an element that is a std::string,
+printed through none of them), and a debugger that does not show that
+value so here cannot show what is expected of the printers either.
 
 lldb-python: whether lldb, started as the lldb tests start it, runs
 Python; exit status 0 if it does, else 1, with what it printed. The build
@@ -114,6 +122,7 @@ def main():
     parser.add_argument("--safe-path")
     parser.add_argument("--pythonpath")
     parser.add_argument("--skip-without-python", action="store_true")
+    parser.add_argument("--skip-unless")
     args = parser.parse_args()
     if args.kind != "lldb-python" and args.expected is None:
         parser.error(f"{args.kind} needs PROGRAM COMMANDS EXPECTED")
@@ -133,6 +142,15 @@ def main():
     }[args.kind]
     run = debugger_run(args, command(args))
     got = printed(run.stdout)
+    if (args.skip_unless is not None and run.returncode == 0 and got
+            and args.skip_unless not in got):
+        print(f"skipped: {args.kind} does not show here what the printers "
+              "hand on to it as expected. It printed no line\n"
+              f"{args.skip_unless}\nbut, first:")
+        sys.stdout.writelines(
+            (line if len(line) <= 200 else line[:200] + "...") + "\n"
+            for line in got[:2])
+        return SKIPPED
     with open(args.expected, encoding="utf-8") as file:
         expected = file.read().splitlines()
     if run.returncode == 0 and got == expected:

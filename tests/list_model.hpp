@@ -280,7 +280,7 @@ constexpr std::size_t Length(const L& list) {
   return static_cast<std::size_t>(std::distance(list.begin(), list.end()));
 }
 template <typename L>
-Keys KeysOf(const L& list) {
+Keys KeysIn(const L& list) {
   Keys keys;
   for (const auto& e : list) {
     keys.push_back(Key(e));
@@ -309,11 +309,15 @@ inline constexpr bool
                                       std::declval<const L&>())>> = true;
 #endif
 
-// Whether L is List or std::list<std::int32_t>, which alone the operations
-// of throwing_operations.hpp take.
+// Whether the operations of throwing_operations.hpp take lists of L: List
+// and std::list<std::int32_t>, and those of throwing::Element (over the
+// standard allocator) for the operations whose caller's code is the
+// elements' own.
 template <typename L>
-inline constexpr bool kOfInt32 =
-    std::is_same_v<L, List> || std::is_same_v<L, Model>;
+inline constexpr bool kInTheTable =
+    std::is_same_v<L, List> || std::is_same_v<L, Model> ||
+    std::is_same_v<L, throwing::ElementList> ||
+    std::is_same_v<L, throwing::ElementModel>;
 
 // Whether a list of L can be made without naming its allocator.
 template <typename L>
@@ -1268,7 +1272,10 @@ inline constexpr auto kRecords = std::make_tuple(
                 [](const Step& s, Sizes z) {
                   // About the calls the operation makes: it throws at each
                   // of them, and at one past them, completes.
-                  std::size_t calls = 4 * s.values.size() + 2;  // * ++ != conversion
+                  // An iterator's * ++ != and a conversion for each value,
+                  // or the elements' copies and comparisons.
+                  std::size_t calls =
+                      std::max(4 * s.values.size(), z.n + z.m) + 2;
                   switch (OperationOf(s.form).leaves) {
                     case throwing::Leaves::kRemovedSoFar:
                     case throwing::Leaves::kUniqueSoFar:
@@ -1290,7 +1297,7 @@ inline constexpr auto kRecords = std::make_tuple(
                 kRunTimeOnly | kCallerThrows},
            [](auto& c, const Step& s) {
              using L = std::decay_t<decltype(c.x)>;
-             if constexpr (kOfInt32<L>) {
+             if constexpr (kInTheTable<L>) {
                throwing::Fuse fuse(s.at);
                const throwing::Values put(s.values.begin(), s.values.end());
                c.mark(throwing::Apply(OperationOf(s.form), c.x, c.y, fuse,
@@ -1372,7 +1379,7 @@ constexpr void ApplyStep(On<L>& c, const Step& s) {
 struct Draws {
   std::size_t longest = 1500;  // elements in both lists, past which they shrink
   bool constant = false;       // only what runs in constant evaluation
-  bool of_int32 = false;       // throwing_operations.hpp's operations too
+  bool table = false;          // throwing_operations.hpp's operations too
   bool copies_call = false;    // copies of elements are calls of the caller's
 };
 
@@ -1395,7 +1402,7 @@ SORT_SHAPES_CONSTEXPR Step DrawStep(Script& script, Sizes sizes,
   }
   flags = InfoOf(s.op).flags;
   if (((flags & kRunTimeOnly) != 0 && how.constant) ||
-      ((flags & kCallerThrows) != 0 && !how.of_int32)) {
+      ((flags & kCallerThrows) != 0 && !how.table)) {
     s.op = kHold;
   }
   const Info& info = InfoOf(s.op);
@@ -1594,7 +1601,7 @@ class Runner {
   std::string step(Script& script) {
     const int t = script.coin() ? 0 : 1;
     Draws how;
-    how.of_int32 = std::is_same_v<L, List>;
+    how.table = kInTheTable<L>;
     how.copies_call = kCopiesCall;
     const Step s =
         DrawStep(script, {model_of(t).size(), model_of(1 - t).size()}, how);
@@ -1606,10 +1613,10 @@ class Runner {
     }
     return Describe(s, t) + ": " + wrong + "\n  it gave back " + Shown(got_) +
            ", std::list " + Shown(expected_) + "\n  the list holds " +
-           Shown(KeysOf(list_of(t))) + ", std::list " +
-           Shown(KeysOf(model_of(t))) + "\n  the other list holds " +
-           Shown(KeysOf(list_of(1 - t))) + ", std::list " +
-           Shown(KeysOf(model_of(1 - t)));
+           Shown(KeysIn(list_of(t))) + ", std::list " +
+           Shown(KeysIn(model_of(t))) + "\n  the other list holds " +
+           Shown(KeysIn(list_of(1 - t))) + ", std::list " +
+           Shown(KeysIn(model_of(1 - t)));
   }
 
   // Everything that must hold between two steps.
@@ -1638,6 +1645,18 @@ class Runner {
       if (At(list_of(i), index) != held.it ||
           !(*held.it == *At(model_of(i), index))) {
         return "a held iterator left its element";
+      }
+    }
+    if constexpr (std::is_same_v<T, throwing::Element>) {
+      // Every element made is in one of the four, and no sentinel's value
+      // was made.
+      std::size_t held = 0;
+      for (int i = 0; i < 2; ++i) {
+        held += Length(list_of(i)) + model_of(i).size();
+      }
+      if (throwing::Element::live != static_cast<std::ptrdiff_t>(held)) {
+        return std::to_string(throwing::Element::live) +
+               " elements live where the lists hold " + std::to_string(held);
       }
     }
     return heap_.check(containers_->lists, containers_->models);
@@ -1737,6 +1756,12 @@ class Runner {
     M& mx = model_of(t);
     M& my = model_of(1 - t);
     const bool equal = x.get_allocator() == y.get_allocator();
+    if constexpr (kInTheTable<L>) {
+      if ((flags & kCallerThrows) != 0 &&
+          !throwing::RunsOn<L>(OperationOf(s.form))) {
+        return check();  // an operation on values of std::int32_t alone
+      }
+    }
     if (((flags & kSharesCells) != 0 && !equal) ||
         ((flags & kSwaps) != 0 && !equal &&
          !Traits::propagate_on_container_swap::value)) {
@@ -1756,8 +1781,8 @@ class Runner {
     Keys before_x;
     Keys before_y;
     if (s.at != kNever) {
-      before_x = KeysOf(mx);
-      before_y = KeysOf(my);
+      before_x = KeysIn(mx);
+      before_y = KeysIn(my);
     }
     std::size_t list_comparisons = 0;
     std::size_t model_comparisons = 0;
@@ -1881,11 +1906,11 @@ class Runner {
     if (!threw) {
       return "std::list threw where nothing may";
     }
-    const Keys after = KeysOf(list_of(t));
-    const Keys other_after = KeysOf(list_of(1 - t));
+    const Keys after = KeysIn(list_of(t));
+    const Keys other_after = KeysIn(list_of(1 - t));
     throwing::Start start;
     if (caller_throws) {
-      if constexpr (std::is_same_v<L, List>) {
+      if constexpr (kInTheTable<L>) {
         const throwing::Values put(s.values.begin(), s.values.end());
         start = throwing::StartOf(OperationOf(s.form), before_x, before_y,
                                   {&put, s.p, s.v});
@@ -1898,13 +1923,15 @@ class Runner {
         puts(s, before_x, before_y, start.put);
       }
     }
-    if (!throwing::Allowed(leaves, start, s.at, after, other_after, ByKey)) {
+    const throwing::Order order =
+        caller_throws ? OperationOf(s.form).order : throwing::Order(ByKey);
+    if (!throwing::Allowed(leaves, start, s.at, after, other_after, order)) {
       return "thrown: left what it must not";
     }
     // Where std::list, fused too, holds the same after a removal (what the
     // standard leaves open), the lists are compared with the models as
     // ever, held iterators too.
-    if (Removes(leaves) && KeysOf(model_of(t)) == after) {
+    if (Removes(leaves) && KeysIn(model_of(t)) == after) {
       return "";
     }
     // (An allocator that propagates on move assignment comes along: one

@@ -282,9 +282,8 @@ constexpr std::size_t Length(const L& list) {
 template <typename L>
 Keys KeysIn(const L& list) {
   Keys keys;
-  for (const auto& e : list) {
-    keys.push_back(Key(e));
-  }
+  std::transform(list.begin(), list.end(), std::back_inserter(keys),
+                 [](const auto& e) { return Key(e); });
   return keys;
 }
 
@@ -347,9 +346,8 @@ struct On {
       const Array<std::int32_t>& of) const {
     Array<T> made;
     made.reserve(of.size());
-    for (const std::int32_t v : of) {
-      made.push_back(value(v));
-    }
+    std::transform(of.begin(), of.end(), std::back_inserter(made),
+                   [this](std::int32_t v) { return value(v); });
     return made;
   }
   // A new list of args, made with x's allocator where the allocator has no
@@ -1350,6 +1348,8 @@ static_assert(kHold >= 0 && kShrink >= 0);
 constexpr int TotalWeight() {
   int total = 0;
   for (const Info& info : kInfos) {
+    // cppcheck-suppress useStlAlgorithm ; std::accumulate is not constexpr in
+    // C++17
     total += info.weight;
   }
   return total;
@@ -2057,6 +2057,7 @@ constexpr bool Sound(const L& list, std::size_t most) {
       return false;
     }
     const auto from = it;
+    // cppcheck-suppress knownConditionTrueFalse ; unless the links disagree
     if (--++it != from) {
       return false;
     }
@@ -2079,9 +2080,9 @@ SORT_SHAPES_CONSTEXPR Trace<kSteps> TraceOf(std::uint32_t seed,
                                             std::size_t longest) {
   sort_shapes::Random random(seed);
   Array<std::uint8_t> bytes(kSteps * 16);
-  for (std::uint8_t& byte : bytes) {
-    byte = static_cast<std::uint8_t>(random.next() >> 56);
-  }
+  std::generate(bytes.begin(), bytes.end(), [&random] {
+    return static_cast<std::uint8_t>(random.next() >> 56);
+  });
   Script script(bytes.begin(), bytes.size());
   Draws how;
   how.longest = longest;

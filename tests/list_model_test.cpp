@@ -252,68 +252,69 @@ struct Setting {
   }
 };
 
-// Runs the scripts drawn from each seed, and ends each with every block
-// back to its ledger.
-template <typename S>
-void RunScripts(std::size_t steps_each, std::initializer_list<unsigned> seeds) {
-  for (const unsigned seed : seeds) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> bytes(steps_each * 12);
-    std::generate(bytes.begin(), bytes.end(),
-                  [&random] { return static_cast<std::uint8_t>(random()); });
-    list_model::Script script(bytes.data(), bytes.size());
-    typename S::Runner runner = S::Make();
-    for (int step = 0; !script.done(); ++step) {
-      ASSERT_EQ(runner.step(script), "") << "first failing step: " << step;
+// Runs the scripts drawn from each seed in each setting, each under a
+// trace naming it, and ends each script with every block back to its
+// ledger. (Not a typed test: cppcheck does not know TYPED_TEST.)
+template <typename... S>
+void RunScripts(std::size_t steps_each, std::initializer_list<unsigned> seeds,
+                std::initializer_list<const char*> names) {
+  const char* const* name = names.begin();
+  const auto run = [&](auto setting) {
+    using Of = decltype(setting);
+    SCOPED_TRACE(*name++);
+    for (const unsigned seed : seeds) {
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      std::mt19937 random(seed);
+      std::vector<std::uint8_t> bytes(steps_each * 12);
+      std::generate(bytes.begin(), bytes.end(),
+                    [&random] { return static_cast<std::uint8_t>(random()); });
+      list_model::Script script(bytes.data(), bytes.size());
+      typename Of::Runner runner = Of::Make();
+      for (int step = 0; !script.done(); ++step) {
+        const std::string wrong = runner.step(script);
+        if (!wrong.empty()) {
+          ADD_FAILURE() << "first failing step: " << step << ": " << wrong;
+          return;
+        }
+      }
+      EXPECT_EQ(runner.finish(), "");
     }
-    EXPECT_EQ(runner.finish(), "");
-  }
+  };
+  (run(S()), ...);
 }
 
 // Two lists against two std::lists over scripts of every operation; the
 // runner checks both rings, every held iterator and every ledger after
-// each step. List runs the operations of throwing_operations.hpp too, and
-// a throwing::Element's copies throw at a call drawn for each step.
-template <typename S>
-class ListModelTest : public testing::Test {};
-
-using Element = throwing::Element;
-using Settings = testing::Types<
-    Setting<std::int32_t>, Setting<std::string>, Setting<Element>
-#if defined(__cpp_exceptions)
-    ,
-    Setting<Element, counting::Allocator<Element, true, true, true>>,
-    Setting<std::int32_t, counting::Allocator<std::int32_t, true, true, true>>,
-    Setting<std::int32_t, counting::Allocator<std::int32_t>>,
-    Setting<std::int32_t, counting::Allocator<std::int32_t>, true>
-#endif
-    >;
-
-// Each setting by what it is.
-struct SettingName {
-  template <typename S>
-  static std::string GetName(int index) {
-    static const char* const kNames[] = {
-        "List",
-        "Strings",
-        "ElementsWhoseCopiesThrow",
-        "ElementsWhoseCopiesThrowOverAnAllocatorThatPropagates",
-        "OverAnAllocatorThatPropagates",
-        "OverAnAllocatorThatDoesNotPropagate",
-        "OverAnAllocatorThatDoesNotPropagateSharedByBoth",
-    };
-    return kNames[index];
-  }
-};
-TYPED_TEST_SUITE(ListModelTest, Settings, SettingName);
-
-TYPED_TEST(ListModelTest, MatchesStdListOverRandomScripts) {
-  if constexpr (std::is_same_v<TypeParam, Setting<std::int32_t>>) {
-    RunScripts<TypeParam>(6000, {1U, 2U, 3U, 20261222U, 20261224U});
-  } else {
-    RunScripts<TypeParam>(4000, {1U, 2U, 3U});
-  }
+// each step. List runs the operations of throwing_operations.hpp too.
+TEST(ListModelTest, ListMatchesStdListOverRandomScripts) {
+  RunScripts<Setting<std::int32_t>>(6000, {1U, 2U, 3U, 20261222U, 20261224U},
+                                    {"List"});
 }
+
+// Strings, short and long; and elements whose copies throw at a call drawn
+// for each step (with exceptions on), which run the operations of
+// throwing_operations.hpp whose caller's code is the elements' own too.
+TEST(ListModelTest, OtherElementsMatchStdListOverRandomScripts) {
+  RunScripts<Setting<std::string>, Setting<throwing::Element>>(
+      4000, {1U, 2U, 3U}, {"strings", "elements whose copies throw"});
+}
+
+#if defined(__cpp_exceptions)
+// Allocators that keep a ledger, in each propagation setting, and one
+// ledger shared by both lists, so that cells move between them.
+TEST(ListModelTest, ListsOverCountingAllocatorsMatchStdListOverRandomScripts) {
+  using Element = throwing::Element;
+  using Int = std::int32_t;
+  RunScripts<Setting<Element, counting::Allocator<Element, true, true, true>>,
+             Setting<Int, counting::Allocator<Int, true, true, true>>,
+             Setting<Int, counting::Allocator<Int>>,
+             Setting<Int, counting::Allocator<Int>, true>>(
+      4000, {1U, 2U, 3U},
+      {"elements whose copies throw, over an allocator that propagates",
+       "over an allocator that propagates",
+       "over an allocator that does not propagate",
+       "over an allocator that does not propagate, one ledger for both"});
+}
+#endif
 
 }  // namespace

@@ -94,27 +94,24 @@ constexpr Spread kArraySpreads[] = {Spread::kAnyValue, Spread::kTies,
                                     Spread::kLowHalfOnly,
                                     Spread::kHighHalfOnly};
 
+// The name of an integer type, for a trace: int8 to uint64.
 template <typename V>
-class ListSortTest : public testing::Test {};
+std::string NameOf() {
+  return std::string(std::is_signed_v<V> ? "int" : "uint") +
+         std::to_string(8 * sizeof(V));
+}
 
-using Integers =
-    testing::Types<std::int8_t, std::uint8_t, std::int16_t, std::uint16_t,
-                   std::int32_t, std::uint32_t, std::int64_t, std::uint64_t>;
-struct IntegerName {
-  template <typename V>
-  static std::string GetName(int /*index*/) {
-    return std::string(std::is_signed_v<V> ? "int" : "uint") +
-           std::to_string(8 * sizeof(V));
-  }
-};
-TYPED_TEST_SUITE(ListSortTest, Integers, IntegerName);
+// Each behaviour below is a template over the value type, run for each
+// type under a trace naming it. (Not typed tests: cppcheck does not know
+// TYPED_TEST.)
 
 // Below kRadixFrom the merge sort; from it the radix sort's linked passes,
 // from kFourWalkersFrom with four walkers; past kAsksForArrayAfter the
 // first pass hands over, and below kBufferedFrom the array is declined and
 // the pass goes on: no allocation on either side of any of them.
-TYPED_TEST(ListSortTest, SortsStablyOnBothSidesOfEachLinkedThreshold) {
-  using V = TypeParam;
+template <typename V>
+void SortsStablyOnBothSidesOfEachLinkedThreshold() {
+  SCOPED_TRACE(NameOf<V>());
   for (const std::size_t n :
        {Sort::kRadixFrom - 1, Sort::kRadixFrom, Sort::kFourWalkersFrom - 1,
         Sort::kFourWalkersFrom, Sort::kAsksForArrayAfter,
@@ -138,8 +135,9 @@ TYPED_TEST(ListSortTest, SortsStablyOnBothSidesOfEachLinkedThreshold) {
 // From kBufferedFrom one block, of at most 16 bytes a cell for values of
 // 32 bits (README.md), given back before sort() returns; one cell fewer,
 // none. Values of one byte take their one pass by links, never the array.
-TYPED_TEST(ListSortTest, SortsThroughOneArrayFromBufferedFrom) {
-  using V = TypeParam;
+template <typename V>
+void SortsThroughOneArrayFromBufferedFrom() {
+  SCOPED_TRACE(NameOf<V>());
   for (const std::size_t n : {Sort::kBufferedFrom - 1, Sort::kBufferedFrom}) {
     for (const Spread spread : kArraySpreads) {
       // The halves only where the array has passes to leave out, and the
@@ -168,8 +166,9 @@ TYPED_TEST(ListSortTest, SortsThroughOneArrayFromBufferedFrom) {
 }
 
 // Every shape, around the radix sort's first cut and its walkers' stretches.
-TYPED_TEST(ListSortTest, SortsEveryShapeStably) {
-  using V = TypeParam;
+template <typename V>
+void SortsEveryShapeStably() {
+  SCOPED_TRACE(NameOf<V>());
   for (const std::size_t n :
        {std::size_t{600}, Sort::kFourWalkersFrom, Sort::kFourWalkersFrom + 1}) {
     for (const sort_shapes::ShapeInfo& shape : sort_shapes::kShapes) {
@@ -180,6 +179,40 @@ TYPED_TEST(ListSortTest, SortsEveryShapeStably) {
       ExpectSortsStably(list);
     }
   }
+}
+
+TEST(ListSortTest, SortsStablyOnBothSidesOfEachThresholdIn8And16Bits) {
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::int8_t>();
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::uint8_t>();
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::int16_t>();
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::uint16_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::int8_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::uint8_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::int16_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::uint16_t>();
+}
+TEST(ListSortTest, SortsStablyOnBothSidesOfEachThresholdIn32Bits) {
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::int32_t>();
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::uint32_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::int32_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::uint32_t>();
+}
+TEST(ListSortTest, SortsStablyOnBothSidesOfEachThresholdIn64Bits) {
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::int64_t>();
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::uint64_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::int64_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::uint64_t>();
+}
+
+TEST(ListSortTest, SortsEveryShapeStablyInEveryWidth) {
+  SortsEveryShapeStably<std::int8_t>();
+  SortsEveryShapeStably<std::uint8_t>();
+  SortsEveryShapeStably<std::int16_t>();
+  SortsEveryShapeStably<std::uint16_t>();
+  SortsEveryShapeStably<std::int32_t>();
+  SortsEveryShapeStably<std::uint32_t>();
+  SortsEveryShapeStably<std::int64_t>();
+  SortsEveryShapeStably<std::uint64_t>();
 }
 
 // Without the array, sort() sorts all the same, by links alone.
@@ -244,13 +277,14 @@ TEST(ListSortTest, StringsSortStablyByTheMergeSort) {
                    std::to_string(n));
       const std::vector<std::int32_t> keys =
           Values<std::int32_t>(n, Spread::kTies, shape, 4);
-      BasicList<std::string> list;
-      for (const std::int32_t key : keys) {
-        list.push_back(std::to_string(key) + (key % 2 == 0 ? ""
-                                                           : " and a tail "
-                                                             "past the "
-                                                             "short buffer"));
-      }
+      std::vector<std::string> texts;
+      std::transform(
+          keys.begin(), keys.end(), std::back_inserter(texts),
+          [](std::int32_t key) {
+            return std::to_string(key) +
+                   (key % 2 == 0 ? "" : " and a tail past the buffer");
+          });
+      BasicList<std::string> list(texts.begin(), texts.end());
       const char* const wrong = sort_shapes::sort_error(
           list, [](auto& l) { l.sort(); }, std::less<>());
       EXPECT_STREQ(wrong, nullptr);
@@ -306,13 +340,9 @@ class PaintedStack {
 // sort() takes less stack than README.md says, 32 KB, whichever way it
 // sorts, for the narrowest and the widest values as for List's (more under
 // AddressSanitizer, whose frames carry guard zones).
-TYPED_TEST(ListSortTest, SortTakesBoundedStackEveryWay) {
-  using V = TypeParam;
-  if constexpr (!std::is_same_v<V, std::int8_t> &&
-                !std::is_same_v<V, std::int32_t> &&
-                !std::is_same_v<V, std::uint64_t>) {
-    GTEST_SKIP() << "held for int8, int32 and uint64";
-  }
+template <typename V>
+void SortTakesBoundedStackEveryWay() {
+  SCOPED_TRACE(NameOf<V>());
 #if defined(__SANITIZE_ADDRESS__)
   constexpr std::size_t kBound = std::size_t{4} * 32 * 1024;
 #elif defined(__has_feature)
@@ -351,6 +381,12 @@ TYPED_TEST(ListSortTest, SortTakesBoundedStackEveryWay) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(ListProbe::ring_error(list, sorted), "");
   }
+}
+
+TEST(ListSortTest, SortTakesBoundedStackEveryWayForTheNarrowestAndWidest) {
+  SortTakesBoundedStackEveryWay<std::int8_t>();
+  SortTakesBoundedStackEveryWay<std::int32_t>();
+  SortTakesBoundedStackEveryWay<std::uint64_t>();
 }
 
 }  // namespace

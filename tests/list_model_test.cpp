@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Holds List against std::list<std::int32_t>: the one generic body of
-// list_model.hpp over random scripts, and the interface itself, member by
+// Holds lists against std::lists: the records of list_model.hpp over random
+// scripts, for List, for strings, for elements whose copies throw and over
+// allocators that keep a ledger; and the interface itself, member by
 // member. Built as C++17, as C++20, and with exceptions off.
 
 #include "list_model.hpp"
@@ -20,10 +21,15 @@
 #include <vector>
 
 #include "alloc_hooks.hpp"
+#if defined(__cpp_exceptions)
+#include "counting_allocator.hpp"
+#endif
+#include "throwing.hpp"
 #include <circular_list/list.hpp>
 
 namespace {
 
+using circular_list::BasicList;
 using circular_list::List;
 using circular_list::ListProbe;
 using Model = std::list<std::int32_t>;
@@ -102,6 +108,13 @@ constexpr bool HasTheStandardSignaturesOfList() {
          Has<void (L::*)()>(&L::reverse);
 }
 static_assert(HasTheStandardSignaturesOfList<List>());
+// And so has a list of any element type, over any allocator.
+static_assert(HasTheStandardSignaturesOfList<BasicList<std::string>>());
+static_assert(HasTheStandardSignaturesOfList<BasicList<throwing::Element>>());
+#if defined(__cpp_exceptions)
+static_assert(HasTheStandardSignaturesOfList<
+              BasicList<std::int32_t, counting::Allocator<std::int32_t>>>());
+#endif
 
 // Which operations cannot throw, asserted one by one: those the standard
 // makes noexcept for std::list and for List alike, and those README.md
@@ -184,6 +197,8 @@ struct Nothrow {
 };
 static_assert(Nothrow<Model>::AsTheStandardSays());
 static_assert(Nothrow<List>::AsTheStandardSays());
+static_assert(Nothrow<BasicList<std::string>>::AsTheStandardSays());
+static_assert(Nothrow<BasicList<std::string>>::AsTheReadmeSays());
 static_assert(Nothrow<List>::AsTheReadmeSays());
 static_assert(Nothrow<List>::BeyondStdList());
 // Two that the heap sentinel forbids: List() allocates it, and a splice
@@ -223,25 +238,83 @@ TEST(ListModelDeathTest, FailedAllocationEndsTheProgramWithExceptionsOff) {
 }
 #endif
 
-void RunScripts(std::size_t steps_each, std::initializer_list<unsigned> seeds) {
-  for (const unsigned seed : seeds) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> bytes(steps_each * 12);
-    std::generate(bytes.begin(), bytes.end(),
-                  [&random] { return static_cast<std::uint8_t>(random()); });
-    list_model::Script script(bytes.data(), bytes.size());
-    list_model::Runner runner;
-    for (int step = 0; !script.done(); ++step) {
-      ASSERT_EQ(runner.step(script), "") << "first failing step: " << step;
+// The settings the scripts run in: an element type, an allocator, and for
+// a counting allocator whether both lists share one ledger.
+template <typename T, typename A = std::allocator<T>, bool kShared = false>
+struct Setting {
+  using Runner = list_model::Runner<T, A>;
+  static Runner Make() {
+    if constexpr (kShared) {
+      return Runner(true);
+    } else {
+      return Runner();
     }
   }
+};
+
+// Runs the scripts drawn from each seed in each setting, each under a
+// trace naming it, and ends each script with every block back to its
+// ledger. (Not a typed test: cppcheck does not know TYPED_TEST.)
+template <typename... S>
+void RunScripts(std::size_t steps_each, std::initializer_list<unsigned> seeds,
+                std::initializer_list<const char*> names) {
+  const char* const* name = names.begin();
+  const auto run = [&](auto setting) {
+    using Of = decltype(setting);
+    SCOPED_TRACE(*name++);
+    for (const unsigned seed : seeds) {
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      std::mt19937 random(seed);
+      std::vector<std::uint8_t> bytes(steps_each * 12);
+      std::generate(bytes.begin(), bytes.end(),
+                    [&random] { return static_cast<std::uint8_t>(random()); });
+      list_model::Script script(bytes.data(), bytes.size());
+      typename Of::Runner runner = Of::Make();
+      for (int step = 0; !script.done(); ++step) {
+        const std::string wrong = runner.step(script);
+        if (!wrong.empty()) {
+          ADD_FAILURE() << "first failing step: " << step << ": " << wrong;
+          return;
+        }
+      }
+      EXPECT_EQ(runner.finish(), "");
+    }
+  };
+  (run(S()), ...);
 }
 
 // Two lists against two std::lists over scripts of every operation; the
-// runner checks both rings and every held iterator after each step.
-TEST(ListModelTest, MatchesStdListOverRandomScripts) {
-  RunScripts(6000, {1U, 2U, 3U, 20261222U, 20261224U});
+// runner checks both rings, every held iterator and every ledger after
+// each step. List runs the operations of throwing_operations.hpp too.
+TEST(ListModelTest, ListMatchesStdListOverRandomScripts) {
+  RunScripts<Setting<std::int32_t>>(6000, {1U, 2U, 3U, 20261222U, 20261224U},
+                                    {"List"});
 }
+
+// Strings, short and long; and elements whose copies throw at a call drawn
+// for each step (with exceptions on), which run the operations of
+// throwing_operations.hpp whose caller's code is the elements' own too.
+TEST(ListModelTest, OtherElementsMatchStdListOverRandomScripts) {
+  RunScripts<Setting<std::string>, Setting<throwing::Element>>(
+      4000, {1U, 2U, 3U}, {"strings", "elements whose copies throw"});
+}
+
+#if defined(__cpp_exceptions)
+// Allocators that keep a ledger, in each propagation setting, and one
+// ledger shared by both lists, so that cells move between them.
+TEST(ListModelTest, ListsOverCountingAllocatorsMatchStdListOverRandomScripts) {
+  using Element = throwing::Element;
+  using Int = std::int32_t;
+  RunScripts<Setting<Element, counting::Allocator<Element, true, true, true>>,
+             Setting<Int, counting::Allocator<Int, true, true, true>>,
+             Setting<Int, counting::Allocator<Int>>,
+             Setting<Int, counting::Allocator<Int>, true>>(
+      4000, {1U, 2U, 3U},
+      {"elements whose copies throw, over an allocator that propagates",
+       "over an allocator that propagates",
+       "over an allocator that does not propagate",
+       "over an allocator that does not propagate, one ledger for both"});
+}
+#endif
 
 }  // namespace

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
-// sort() on long lists, where it sorts through a temporary array, and on the
-// shapes that the radix sort's hand-over and first cut must get right; the
-// heap block that array takes, made to fail; and the stack sort() takes. Runs
-// with the global operator new and operator delete replaced (see
-// alloc_hooks.hpp).
+// sort() against the thresholds of sort.hpp, on both sides of each, for
+// every integer type of 8 to 64 bits, signed and not: through the merge
+// sort, the radix sort's linked passes with one walker and with four, the
+// first pass handing over and the array declined, and the array itself;
+// the array's allocation, from the global heap and from the list's
+// allocator, made to fail; the stack every way takes; every shape of
+// sort_shapes.hpp; and sort() of a type that is not an integer, the merge
+// sort by <. Each sort is judged by sort_shapes.hpp's one check: in order,
+// stable, its ring sound. Runs with the global operator new and operator
+// delete replaced (see alloc_hooks.hpp).
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -12,8 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <numeric>
-#include <random>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -26,158 +31,264 @@
 #endif
 
 #include "alloc_hooks.hpp"
+#include "counting_allocator.hpp"
 #include "list_probe.hpp"
+#include "sort_shapes.hpp"
 #include <circular_list/list.hpp>
 
 namespace {
 
+using circular_list::BasicList;
 using circular_list::List;
 using circular_list::ListProbe;
-using Values = std::vector<std::int32_t>;
+using sort_shapes::Shape;
+using sort_shapes::Spread;
 
 static_assert(noexcept(std::declval<List&>().sort()),
               "sort() without an order cannot fail");
+static_assert(noexcept(std::declval<BasicList<std::uint8_t>&>().sort()));
+static_assert(noexcept(std::declval<BasicList<std::int64_t>&>().sort()));
 
+// The thresholds, as sort.hpp has them.
 using Sort = circular_list::detail::DigitSort<ListProbe::Cell<std::int32_t>>;
-constexpr std::size_t kArrayFrom = Sort::kBufferedFrom;
-// The first pass of the radix sort asks for the array once it has taken
-// 2^15 cells from each end without meeting itself.
-constexpr std::size_t kHandedOverFrom = (std::size_t{1} << 16) + 1;
 
-// Checks that sorting `values` in a list leaves a sound ring, in order, with
-// every cell where a stable sort puts it; returns what sort() allocated,
-// its first allocation made to fail where `failing`.
-alloc_hooks::Stats ExpectSortsStably(List& list, const Values& values,
-                                     bool failing = false) {
-  const std::vector<const void*> cells = ListProbe::cells(list, values.size());
-  std::vector<std::size_t> order(values.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&values](std::size_t a, std::size_t b) {
-                     return values[a] < values[b];
-                   });
-  Values sorted(values.size());
-  std::vector<const void*> sorted_cells(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    sorted[i] = values[order[i]];
-    sorted_cells[i] = cells[order[i]];
-  }
-  alloc_hooks::reset();
-  alloc_hooks::fail_nth(failing ? 1 : 0);
-  list.sort();
-  alloc_hooks::fail_nth(0);
-  const alloc_hooks::Stats seen = alloc_hooks::stats();
-  EXPECT_EQ(ListProbe::ring_error(list, sorted), "");
-  EXPECT_TRUE(ListProbe::cells(list, values.size()) == sorted_cells)
-      << "not stable";
-  return seen;
-}
-
-Values Drawn(std::size_t n, std::uint32_t mask, std::uint32_t flip,
-             std::uint32_t seed) {
-  std::mt19937 random(seed);
-  Values values(n);
-  std::generate(values.begin(), values.end(), [&random, mask, flip] {
-    return static_cast<std::int32_t>((random() & mask) ^ flip);
-  });
+// n values of V drawn with `spread` and put into `shape`.
+template <typename V>
+std::vector<V> Values(std::size_t n, Spread spread, Shape shape,
+                      std::uint64_t seed) {
+  std::vector<V> values(n);
+  sort_shapes::draw(spread, seed, values);
+  sort_shapes::make(shape, values);
   return values;
 }
 
-// The shapes of values the array sort must sort alike: each of its two
-// passes by 16-bit digits made or left out, ties, both signs. (Values all
-// equal are in order, and never reach it.)
-const struct {
-  const char* name;
-  std::uint32_t mask;
-  std::uint32_t flip;
-} kDigitShapes[] = {
-    {"any value", ~0U, 0},
-    {"many ties, both signs", 0x80000007U, 0},
-    {"only the low 16 bits differ", 0x0000FFFFU, 0xDEAD0000U},
-    {"only the high 16 bits differ", 0xFFFF0000U, 0x00001234U},
-    {"two values, -1 and the greatest", 0x80000000U, 0x7FFFFFFFU},
-};
+// Sorts `list` with sort() and checks the result with sort_shapes.hpp's
+// check and the ring's links and sentinel; returns what sort() allocated
+// from the global heap, its first allocation made to fail where
+// `failing`.
+template <typename V, typename A>
+alloc_hooks::Stats ExpectSortsStably(BasicList<V, A>& list,
+                                     bool failing = false) {
+  alloc_hooks::Stats seen;
+  const char* const wrong = sort_shapes::sort_error(
+      list,
+      [&seen, failing](auto& l) {
+        alloc_hooks::reset();
+        alloc_hooks::fail_nth(failing ? 1 : 0);
+        l.sort();
+        alloc_hooks::fail_nth(0);
+        seen = alloc_hooks::stats();
+      },
+      std::less<>());
+  EXPECT_STREQ(wrong, nullptr);
+  EXPECT_EQ(
+      ListProbe::ring_error(list, std::vector<V>(list.begin(), list.end())),
+      "");
+  return seen;
+}
 
-// Around the lengths from which the radix sort asks for the array, and from
-// which sort() takes it: below the second no allocation, from it one block
-// of at most 16 bytes a cell, given back before sort() returns.
-TEST(ListSortTest, LongListsSortThroughOneArrayGivenBack) {
-  for (const std::size_t n : {kHandedOverFrom - 1, kHandedOverFrom,
-                              kArrayFrom - 1, kArrayFrom, kArrayFrom + 3}) {
-    for (const auto& shape : kDigitShapes) {
-      SCOPED_TRACE(std::string(shape.name) + ", n " + std::to_string(n));
-      const Values values = Drawn(n, shape.mask, shape.flip, 27);
-      List list(values.begin(), values.end());
-      const alloc_hooks::Stats seen = ExpectSortsStably(list, values);
-      const std::size_t blocks = n >= kArrayFrom ? 1 : 0;
+// The spreads for the array: besides any value and ties, the low and the
+// high half of a value left out by turns, which leave out some of the
+// array's passes by 16-bit digits in values of 32 and 64 bits.
+constexpr Spread kArraySpreads[] = {Spread::kAnyValue, Spread::kTies,
+                                    Spread::kLowHalfOnly,
+                                    Spread::kHighHalfOnly};
+
+// The name of an integer type, for a trace: int8 to uint64.
+template <typename V>
+std::string NameOf() {
+  return std::string(std::is_signed_v<V> ? "int" : "uint") +
+         std::to_string(8 * sizeof(V));
+}
+
+// Each behaviour below is a template over the value type, run for each
+// type under a trace naming it. (Not typed tests: cppcheck does not know
+// TYPED_TEST.)
+
+// Below kRadixFrom the merge sort; from it the radix sort's linked passes,
+// from kFourWalkersFrom with four walkers; past kAsksForArrayAfter the
+// first pass hands over, and below kBufferedFrom the array is declined and
+// the pass goes on: no allocation on either side of any of them.
+template <typename V>
+void SortsStablyOnBothSidesOfEachLinkedThreshold() {
+  SCOPED_TRACE(NameOf<V>());
+  for (const std::size_t n :
+       {Sort::kRadixFrom - 1, Sort::kRadixFrom, Sort::kFourWalkersFrom - 1,
+        Sort::kFourWalkersFrom, Sort::kAsksForArrayAfter,
+        Sort::kAsksForArrayAfter + 1}) {
+    for (const sort_shapes::SpreadInfo& spread : sort_shapes::kSpreads) {
+      // Past the first pass's hand-over, the spreads the array would take.
+      if (n > Sort::kFourWalkersFrom &&
+          std::find(std::begin(kArraySpreads), std::end(kArraySpreads),
+                    spread.spread) == std::end(kArraySpreads)) {
+        continue;
+      }
+      SCOPED_TRACE(std::string(spread.name) + ", n " + std::to_string(n));
+      const std::vector<V> values =
+          Values<V>(n, spread.spread, Shape::kAnyOrder, n);
+      BasicList<V> list(values.begin(), values.end());
+      EXPECT_EQ(ExpectSortsStably(list).allocations, 0U);
+    }
+  }
+}
+
+// From kBufferedFrom one block, of at most 16 bytes a cell for values of
+// 32 bits (README.md), given back before sort() returns; one cell fewer,
+// none. Values of one byte take their one pass by links, never the array.
+template <typename V>
+void SortsThroughOneArrayFromBufferedFrom() {
+  SCOPED_TRACE(NameOf<V>());
+  for (const std::size_t n : {Sort::kBufferedFrom - 1, Sort::kBufferedFrom}) {
+    for (const Spread spread : kArraySpreads) {
+      // The halves only where the array has passes to leave out, and the
+      // side that declines it once.
+      if ((sizeof(V) < 4 || n < Sort::kBufferedFrom) &&
+          spread != Spread::kAnyValue && spread != Spread::kTies) {
+        continue;
+      }
+      SCOPED_TRACE(std::string(sort_shapes::info(spread).name) + ", n " +
+                   std::to_string(n));
+      const std::vector<V> values = Values<V>(n, spread, Shape::kAnyOrder, 7);
+      BasicList<V> list(values.begin(), values.end());
+      const alloc_hooks::Stats seen = ExpectSortsStably(list);
+      const std::size_t blocks =
+          n >= Sort::kBufferedFrom && sizeof(V) > 1 ? 1 : 0;
       EXPECT_EQ(seen.allocations, blocks);
       EXPECT_EQ(seen.deallocations, blocks);
       if (blocks == 1) {
-        EXPECT_LE(seen.allocated_size[0], 16 * n);
+        if constexpr (sizeof(V) == 4) {
+          EXPECT_LE(seen.allocated_size[0], 16 * n);
+        }
         EXPECT_EQ(seen.freed[0], seen.allocated[0]);
       }
     }
   }
 }
 
-// A list whose cells lie in no order in memory, as a sorted one's do: the
-// array holds each cell's place, however far from the one before it.
-TEST(ListSortTest, ScatteredLongListSortsStably) {
-  const std::size_t n = kArrayFrom + 1000;
-  const Values first = Drawn(n, ~0U, 0, 1);
-  List list(first.begin(), first.end());
-  list.sort();
-  const Values values = Drawn(n, 0x800FFFFFU, 0, 2);
-  std::copy(values.begin(), values.end(), list.begin());
-  const alloc_hooks::Stats seen = ExpectSortsStably(list, values);
-  EXPECT_EQ(seen.allocations, 1U);
+// Every shape, around the radix sort's first cut and its walkers' stretches.
+template <typename V>
+void SortsEveryShapeStably() {
+  SCOPED_TRACE(NameOf<V>());
+  for (const std::size_t n :
+       {std::size_t{600}, Sort::kFourWalkersFrom, Sort::kFourWalkersFrom + 1}) {
+    for (const sort_shapes::ShapeInfo& shape : sort_shapes::kShapes) {
+      SCOPED_TRACE(std::string(shape.holds) + ", n " + std::to_string(n));
+      const std::vector<V> values =
+          Values<V>(n, Spread::kForShapes, shape.shape, 3);
+      BasicList<V> list(values.begin(), values.end());
+      ExpectSortsStably(list);
+    }
+  }
+}
+
+TEST(ListSortTest, SortsStablyOnBothSidesOfEachThresholdIn8And16Bits) {
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::int8_t>();
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::uint8_t>();
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::int16_t>();
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::uint16_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::int8_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::uint8_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::int16_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::uint16_t>();
+}
+TEST(ListSortTest, SortsStablyOnBothSidesOfEachThresholdIn32Bits) {
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::int32_t>();
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::uint32_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::int32_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::uint32_t>();
+}
+TEST(ListSortTest, SortsStablyOnBothSidesOfEachThresholdIn64Bits) {
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::int64_t>();
+  SortsStablyOnBothSidesOfEachLinkedThreshold<std::uint64_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::int64_t>();
+  SortsThroughOneArrayFromBufferedFrom<std::uint64_t>();
+}
+
+TEST(ListSortTest, SortsEveryShapeStablyInEveryWidth) {
+  SortsEveryShapeStably<std::int8_t>();
+  SortsEveryShapeStably<std::uint8_t>();
+  SortsEveryShapeStably<std::int16_t>();
+  SortsEveryShapeStably<std::uint16_t>();
+  SortsEveryShapeStably<std::int32_t>();
+  SortsEveryShapeStably<std::uint32_t>();
+  SortsEveryShapeStably<std::int64_t>();
+  SortsEveryShapeStably<std::uint64_t>();
 }
 
 // Without the array, sort() sorts all the same, by links alone.
 TEST(ListSortTest, LongListSortsWhenItsArrayCannotBeHad) {
-  for (const auto& shape : kDigitShapes) {
-    SCOPED_TRACE(shape.name);
-    const Values values = Drawn(kArrayFrom + 1, shape.mask, shape.flip, 3);
+  for (const Spread spread : {Spread::kAnyValue, Spread::kTies}) {
+    SCOPED_TRACE(sort_shapes::info(spread).name);
+    const std::vector<std::int32_t> values = Values<std::int32_t>(
+        Sort::kBufferedFrom + 1, spread, Shape::kAnyOrder, 3);
     List list(values.begin(), values.end());
-    const alloc_hooks::Stats seen = ExpectSortsStably(list, values, true);
+    const alloc_hooks::Stats seen = ExpectSortsStably(list, true);
     EXPECT_EQ(seen.failures, 1U);
     EXPECT_EQ(seen.allocations, 0U);
     EXPECT_EQ(seen.deallocations, 0U);
   }
 }
 
-// Orders that the walk before the radix sort leaves for it with its kept
-// run and side chain relinked, and whose buckets the radix sort's walkers
-// must find wherever they are.
-TEST(ListSortTest, ShapesAroundTheRadixSortsHandOverSortStably) {
-  // 600 ascending, 45 smaller, then 1,403 ascending with a dip every 50:
-  // the rest, sorted on its own, would be in order but for a few cells.
-  Values dips;
-  for (std::int32_t i = 0; i < 600; ++i) {
-    dips.push_back(1000 + i);
+// A list over an allocator of its own takes the array from that allocator,
+// and gives it back to it; where that allocator throws, it sorts all the
+// same.
+TEST(ListSortTest, TheArrayComesFromTheListsAllocator) {
+  using Counting = counting::Allocator<std::int32_t>;
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "failing" : "given");
+    counting::Ledger ledger;
+    const std::vector<std::int32_t> values = Values<std::int32_t>(
+        Sort::kBufferedFrom, Spread::kAnyValue, Shape::kAnyOrder, 5);
+    BasicList<std::int32_t, Counting> list(values.begin(), values.end(),
+                                           Counting(ledger));
+    const std::size_t made = ledger.allocations;
+    ledger.fail_at = failing ? 1 : 0;
+    ExpectSortsStably(list);
+    EXPECT_EQ(ledger.failures, failing ? 1U : 0U);
+    EXPECT_EQ(ledger.allocations, made + (failing ? 0 : 1));
+    EXPECT_EQ(ledger.live.size(), values.size() + 1);
+    EXPECT_EQ(ledger.foreign, 0U);
   }
-  for (std::int32_t i = 0; i < 45; ++i) {
-    dips.push_back(i);
-  }
-  for (std::int32_t i = 0; i < 1403; ++i) {
-    dips.push_back(i % 50 == 49 ? 100 + i : 2000 + i);
-  }
-  {
-    SCOPED_TRACE("dips");
-    List list(dips.begin(), dips.end());
-    ExpectSortsStably(list, dips);
-  }
-  // Low bytes 0x00-0x7F in the front half, 0x80-0xFF in the back one: each
-  // walker of the first pass fills buckets the other leaves empty.
-  for (const std::size_t n : {8192U, 8193U, 40000U}) {
-    SCOPED_TRACE("halves, n " + std::to_string(n));
-    Values halves = Drawn(n, 0xFFFFFF7FU, 0, 4);
-    for (std::size_t i = n / 2; i < n; ++i) {
-      halves[i] = static_cast<std::int32_t>(
-          static_cast<std::uint32_t>(halves[i]) | 0x80U);
+}
+
+// A list whose cells lie in no order in memory, as a sorted one's do: the
+// array holds each cell's place, however far from the one before it.
+TEST(ListSortTest, ScatteredLongListSortsStably) {
+  const std::size_t n = Sort::kBufferedFrom + 1000;
+  const std::vector<std::int32_t> first =
+      Values<std::int32_t>(n, Spread::kAnyValue, Shape::kAnyOrder, 1);
+  List list(first.begin(), first.end());
+  list.sort();
+  const std::vector<std::int32_t> values =
+      Values<std::int32_t>(n, Spread::kTies, Shape::kAnyOrder, 2);
+  std::copy(values.begin(), values.end(), list.begin());
+  EXPECT_EQ(ExpectSortsStably(list).allocations, 1U);
+}
+
+// A type that is not an integer sorts by <, by the merge sort, at every
+// length: strings, short and long, many of them equal.
+TEST(ListSortTest, StringsSortStablyByTheMergeSort) {
+  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{2},
+                              Sort::kRadixFrom, Sort::kFourWalkersFrom + 1}) {
+    for (const Shape shape :
+         {Shape::kAnyOrder, Shape::kSorted, Shape::kReversedTies,
+          Shape::kFirstHalfSorted, Shape::kAllEqual}) {
+      SCOPED_TRACE(std::string(sort_shapes::info(shape).holds) + ", n " +
+                   std::to_string(n));
+      const std::vector<std::int32_t> keys =
+          Values<std::int32_t>(n, Spread::kTies, shape, 4);
+      std::vector<std::string> texts;
+      std::transform(
+          keys.begin(), keys.end(), std::back_inserter(texts),
+          [](std::int32_t key) {
+            return std::to_string(key) +
+                   (key % 2 == 0 ? "" : " and a tail past the buffer");
+          });
+      BasicList<std::string> list(texts.begin(), texts.end());
+      const char* const wrong = sort_shapes::sort_error(
+          list, [](auto& l) { l.sort(); }, std::less<>());
+      EXPECT_STREQ(wrong, nullptr);
     }
-    List list(halves.begin(), halves.end());
-    ExpectSortsStably(list, halves);
   }
 }
 
@@ -227,8 +338,11 @@ class PaintedStack {
 };
 
 // sort() takes less stack than README.md says, 32 KB, whichever way it
-// sorts (more under AddressSanitizer, whose frames carry guard zones).
-TEST(ListSortTest, SortTakesBoundedStack) {
+// sorts, for the narrowest and the widest values as for List's (more under
+// AddressSanitizer, whose frames carry guard zones).
+template <typename V>
+void SortTakesBoundedStackEveryWay() {
+  SCOPED_TRACE(NameOf<V>());
 #if defined(__SANITIZE_ADDRESS__)
   constexpr std::size_t kBound = std::size_t{4} * 32 * 1024;
 #elif defined(__has_feature)
@@ -243,32 +357,36 @@ TEST(ListSortTest, SortTakesBoundedStack) {
   const struct {
     const char* name;
     std::size_t n;
-    std::uint32_t mask;
+    Shape shape;
   } kWays[] = {
-      {"merge sort", 500, ~0U},
-      {"radix sort, one walker", 600, ~0U},
-      {"radix sort, four walkers", 9000, ~0U},
-      {"a long run merged with the rest", 9000, 0},
-      {"through the array", kArrayFrom, ~0U},
+      {"merge sort", Sort::kRadixFrom - 1, Shape::kAnyOrder},
+      {"radix sort, one walker", Sort::kRadixFrom, Shape::kAnyOrder},
+      {"radix sort, four walkers", Sort::kFourWalkersFrom, Shape::kAnyOrder},
+      // The kept run is merged with the rest, which is sorted apart on a
+      // sentinel on the stack, by the radix sort.
+      {"a long run merged with the rest", Sort::kFourWalkersFrom,
+       Shape::kFirstHalfSorted},
+      {"the first pass handed over, the array declined",
+       Sort::kAsksForArrayAfter + 1, Shape::kAnyOrder},
+      {"through the array", Sort::kBufferedFrom, Shape::kAnyOrder},
   };
   for (const auto& way : kWays) {
     SCOPED_TRACE(way.name);
-    Values values = Drawn(way.n, way.mask, 0, 5);
-    if (way.mask == 0) {
-      // In order but for the last third, in any order: the kept run is
-      // merged with the rest, which is sorted apart on a sentinel on the
-      // stack, by the radix sort.
-      values = Drawn(way.n, ~0U, 0, 6);
-      std::sort(values.begin(),
-                values.begin() + static_cast<std::ptrdiff_t>(2 * way.n / 3));
-    }
-    List list(values.begin(), values.end());
+    const std::vector<V> values =
+        Values<V>(way.n, Spread::kAnyValue, way.shape, 6);
+    BasicList<V> list(values.begin(), values.end());
     const std::size_t used = PaintedStack::Used([&list] { list.sort(); });
     EXPECT_LE(used, kBound);
-    Values sorted = values;
+    std::vector<V> sorted = values;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(ListProbe::ring_error(list, sorted), "");
   }
+}
+
+TEST(ListSortTest, SortTakesBoundedStackEveryWayForTheNarrowestAndWidest) {
+  SortTakesBoundedStackEveryWay<std::int8_t>();
+  SortTakesBoundedStackEveryWay<std::int32_t>();
+  SortTakesBoundedStackEveryWay<std::uint64_t>();
 }
 
 }  // namespace

@@ -491,151 +491,37 @@ TEST(ListTest, SortByAnOrderIsStableAndCountsItsComparisons) {
   }
 }
 
-// Values in any order whose digit `shift` bits up is below its last value
-// in all but the last three cells, and is that value there: the last bucket
-// of the radix sort's pass by that digit (127 for the top digit, which is
-// joined from 128 round) then holds three cells.
-template <typename Draw>
-void LastThree(Values& v, Draw& draw, int shift) {
-  draw(v, ~0U, 0);
-  const std::uint32_t last = shift == 24 ? 0x7FU : 0xFFU;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    const auto x = static_cast<std::uint32_t>(v[i]);
-    std::uint32_t digit = (x >> shift) & 0xFFU;
-    if (i + 3 >= v.size()) {
-      digit = last;
-    } else if (digit == last) {
-      digit = last - 1;
-    }
-    v[i] =
-        static_cast<std::int32_t>((x & ~(0xFFU << shift)) | (digit << shift));
-  }
-}
-
 // sort() without an order: the merge sort below 512 cells; from there a
 // walk that leaves a list in order as it is and takes one descending in
 // reverse, merges what breaks a long run in order back into it, and radix
 // sorts the rest, with one walker and then four from 8192. Every path must
-// be stable, which only the cells' addresses show where values are equal.
-// The inputs are those that drive a path, and every shape the bench sorts.
+// be stable, which only the cells' addresses show where values are equal
+// (sort_shapes.hpp's sort_error() checks it). The inputs are those of
+// sort_shapes.hpp: values of every spread in any order, and every shape
+// of values that tie.
 TEST(ListTest, SortWithoutAnOrderIsStableAtEverySizeAndOnEveryInput) {
-  std::mt19937 random(20261224);
-  const auto draw = [&random](Values& values, std::uint32_t mask,
-                              std::uint32_t flip) {
-    std::generate(values.begin(), values.end(), [&random, mask, flip] {
-      return static_cast<std::int32_t>((random() & mask) ^ flip);
-    });
-  };
-  const struct {
-    const char* name;
-    void (*make)(Values&, decltype(draw)&);
-  } kInputs[] = {
-      {"any value", [](Values& v, decltype(draw)& d) { d(v, ~0U, 0); }},
-      {"many ties", [](Values& v, decltype(draw)& d) { d(v, 0x80000007U, 0); }},
-      {"one byte the same in all",
-       [](Values& v, decltype(draw)& d) { d(v, 0xFF00FFFFU, 0x00AB0000U); }},
-      {"only the top byte differs",
-       [](Values& v, decltype(draw)& d) { d(v, 0xFF000000U, 0x00123456U); }},
-      {"only the lowest byte differs",
-       [](Values& v, decltype(draw)& d) { d(v, 0x000000FFU, 0xF0000000U); }},
-      {"all equal",
-       [](Values& v, decltype(draw)&) { std::fill(v.begin(), v.end(), -7); }},
-      {"strictly descending",
-       [](Values& v, decltype(draw)&) {
-         std::iota(v.rbegin(), v.rend(), -100);
-       }},
-      {"strictly descending but one pair at the front",
-       [](Values& v, decltype(draw)&) {
-         std::iota(v.rbegin(), v.rend(), -100);
-         if (v.size() > 5) {
-           std::swap(v[3], v[4]);
-         }
-       }},
-      {"in order but one pair at the front",
-       [](Values& v, decltype(draw)&) {
-         std::iota(v.begin(), v.end(), -100);
-         if (v.size() > 5) {
-           std::swap(v[3], v[4]);
-         }
-       }},
-      {"in order but one pair at the front, then strictly descending",
-       [](Values& v, decltype(draw)&) {
-         for (std::size_t i = 0; i < v.size(); ++i) {
-           const auto at = static_cast<std::int32_t>(i);
-           v[i] = i < 33 ? at : -at;
-         }
-         if (v.size() > 5) {
-           std::swap(v[3], v[4]);
-         }
-       }},
-      {"four values: both extremes and two between",
-       [](Values& v, decltype(draw)& d) {
-         d(v, 3U, 0);
-         for (std::int32_t& x : v) {
-           x = std::array<std::int32_t, 4>{kMin, -5, 70000, kMax}.at(
-               static_cast<std::size_t>(x));
-         }
-       }},
-      {"strictly descending for 33 cells, then descending with ties",
-       [](Values& v, decltype(draw)&) {
-         for (std::size_t i = 0; i < v.size(); ++i) {
-           const auto at = static_cast<std::int32_t>(i);
-           v[i] = i < 33 ? 1000000 - at : -at / 3;
-         }
-       }},
-      {"in order, then descending with ties",
-       [](Values& v, decltype(draw)&) {
-         for (std::size_t i = 0; i < v.size(); ++i) {
-           const auto at = static_cast<std::int32_t>(i);
-           v[i] = i < v.size() / 2 ? at / 3 : -at / 3;
-         }
-       }},
-      // Three cells last in a pass of the radix sort: its last walker takes
-      // them, with the last stretch.
-      {"three cells in the last bucket by the second digit",
-       [](Values& v, decltype(draw)& d) { LastThree(v, d, 8); }},
-      {"three cells in the last bucket by the third digit",
-       [](Values& v, decltype(draw)& d) { LastThree(v, d, 16); }},
-      {"three cells in the last bucket by the top digit",
-       [](Values& v, decltype(draw)& d) { LastThree(v, d, 24); }},
-  };
-  // Sorts `values` in a list and checks that each cell went where a stable
-  // sort puts it.
   const auto expect_sorted = [](const Values& values) {
-    const std::size_t n = values.size();
     List list(values.begin(), values.end());
-    const std::vector<const void*> cells = ListProbe::cells(list);
-    // Where each cell must end up: stable order of (value, position).
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&values](std::size_t a, std::size_t b) {
-                       return values[a] < values[b];
-                     });
-    Values sorted(n);
-    std::vector<const void*> sorted_cells(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      sorted[i] = values[order[i]];
-      sorted_cells[i] = cells[order[i]];
-    }
-    list.sort();
-    ASSERT_EQ(ListProbe::ring_error(list, sorted), "");
-    EXPECT_EQ(ListProbe::cells(list), sorted_cells);
+    const char* const wrong = sort_shapes::sort_error(
+        list, [](List& l) { l.sort(); },
+        [](std::int32_t a, std::int32_t b) { return a < b; });
+    EXPECT_STREQ(wrong, nullptr);
+    std::vector<std::int32_t> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(ListProbe::ring_error(list, sorted), "");
   };
-  // The inputs above, then every shape of sort_shapes.hpp made of values
-  // with ties.
   for (const std::size_t n : {0U, 1U, 2U, 3U, 33U, 511U, 512U, 513U, 600U,
                               8191U, 8192U, 8193U, 8195U, 70001U}) {
-    for (const auto& input : kInputs) {
-      SCOPED_TRACE(std::string(input.name) + ", n " + std::to_string(n));
+    for (const sort_shapes::SpreadInfo& spread : sort_shapes::kSpreads) {
+      SCOPED_TRACE(std::string(spread.name) + ", n " + std::to_string(n));
       Values values(n);
-      input.make(values, draw);
+      sort_shapes::draw(spread.spread, n, values);
       expect_sorted(values);
     }
     for (const sort_shapes::ShapeInfo& shape : sort_shapes::kShapes) {
       SCOPED_TRACE(std::string(shape.holds) + ", n " + std::to_string(n));
       Values values(n);
-      draw(values, 0x800003FFU, 0);
+      sort_shapes::draw(sort_shapes::Spread::kForShapes, n, values);
       sort_shapes::make(shape.shape, values);
       expect_sorted(values);
     }

@@ -591,7 +591,8 @@ inline constexpr bool
 // and its label in the tables (with the unit its figures are per); the
 // sizes list_bench times it at, and those a full and a quick run of
 // bench/measure.py count it at; the sizes and the peers (by name) it stands
-// against in the README's headline table, if it stands there at all; and
+// against in the headline table of docs/costs.md, if it stands there at
+// all; and
 // the shape of its input, for a sort.
 struct Row {
   Row(std::string workload, std::string title, std::vector<int> timed_at,

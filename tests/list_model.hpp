@@ -18,7 +18,8 @@
 // std::list's propagation gives and its ledger holds exactly the lists'
 // cells. Where the caller's code throws (the operations of
 // throwing_operations.hpp, and the copies of a throwing::Element), the
-// list must hold what the standard, and README.md where it says more, say
+// list must hold what the standard, and docs/reference.md where it says
+// more, say
 // the operation leaves; std::list is held only to the standard. The
 // random-script tests and the fuzz target drive the Runner; in C++20 the
 // same records run in constant evaluation too (TraceOf). It builds as
@@ -1885,13 +1886,13 @@ class Runner {
   }
 
   // After a step in which the caller's code threw in the list: the list
-  // must hold what README.md says the operation leaves (for a copy of an
-  // element, as much as the standard says of std::list: an insert, a
-  // push, an emplace or a construction leaves it as it was). std::list is
-  // run with a fuse only for a removal, whose predicate the standard says
-  // is applied once to each element, and must then throw too. Then, unless
-  // std::list holds the same, it is made to hold what the list does, and
-  // the iterators held on elements are let go, as their places may differ.
+  // must hold what docs/reference.md says the operation leaves (for a copy of
+  // an element, as much as the standard says of std::list: an insert, a push,
+  // an emplace or a construction leaves it as it was). std::list is run with a
+  // fuse only for a removal, whose predicate the standard says is applied once
+  // to each element, and must then throw too. Then, unless std::list holds the
+  // same, it is made to hold what the list does, and the iterators held on
+  // elements are let go, as their places may differ.
   std::string judge_throw(const Step& s, int t, bool threw, bool model_threw,
                           const Keys& before_x, const Keys& before_y) {
     const bool caller_throws = (FlagsOf(s) & kCallerThrows) != 0;

@@ -117,7 +117,7 @@ static_assert(HasTheStandardSignaturesOfList<
 #endif
 
 // Which operations cannot throw, asserted one by one: those the standard
-// makes noexcept for std::list and for List alike, and those README.md
+// makes noexcept for std::list and for List alike, and those docs/reference.md
 // promises besides for List alone.
 template <typename L>
 struct Nothrow {

@@ -133,8 +133,9 @@ void SortsStablyOnBothSidesOfEachLinkedThreshold() {
 }
 
 // From kBufferedFrom one block, of at most 16 bytes a cell for values of
-// 32 bits (README.md), given back before sort() returns; one cell fewer,
-// none. Values of one byte take their one pass by links, never the array.
+// 32 bits (docs/reference.md), given back before sort() returns; one cell
+// fewer, none. Values of one byte take their one pass by links, never the
+// array.
 template <typename V>
 void SortsThroughOneArrayFromBufferedFrom() {
   SCOPED_TRACE(NameOf<V>());
@@ -337,7 +338,7 @@ class PaintedStack {
   }
 };
 
-// sort() takes less stack than README.md says, 32 KB, whichever way it
+// sort() takes less stack than docs/reference.md says, 32 KB, whichever way it
 // sorts, for the narrowest and the widest values as for List's (more under
 // AddressSanitizer, whose frames carry guard zones).
 template <typename V>

@@ -4,8 +4,8 @@
 // order, the arguments of emplace, and the elements' own copies and
 // comparisons) is made to throw at its first call, then its second, and so
 // on until the operation completes. After each throw the rings are sound,
-// they hold what README.md says the operation leaves, and once the lists
-// are gone every block they or the attempt took is back (the allocation
+// they hold what docs/reference.md says the operation leaves, and once the
+// lists are gone every block they or the attempt took is back (the allocation
 // hooks count them), as is every element they made. Runs with the global
 // operator new and operator delete replaced (see alloc_hooks.hpp).
 
@@ -147,7 +147,7 @@ void ExpectEachThrowLeavesWhatItMay(const throwing::Operation& op) {
           // The predicate of a removal is applied a number of times the
           // standard fixes, so std::list throws too; what it then holds,
           // the standard leaves open. Elsewhere std::list is not run with
-          // a fuse: what the README promises is the List's own.
+          // a fuse: what docs/reference.md promises is the List's own.
           if (op.leaves == Leaves::kRemovedSoFar ||
               op.leaves == Leaves::kUniqueSoFar) {
             M model(start.begin(), start.end());

@@ -3,7 +3,7 @@
 #define TESTS_THROWING_OPERATIONS_HPP_
 
 // The one table of the operations that run the caller's code (see
-// throwing.hpp), each with what README.md says it leaves when that code
+// throwing.hpp), each with what docs/reference.md says it leaves when that code
 // throws, applied by one generic body to List and std::list alike. The
 // caller-throws tests, the model's scripts and the failing-allocation
 // tests all take their operations from it.

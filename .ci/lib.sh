@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # What the CI scripts share; sourced, from the top of the tree.
 
-step() { printf '\n=== %s\n' "$*"; }
+# Each step's header says when it began, so that a run says what each took.
+step() { printf '\n=== %s (%s)\n' "$*" "$(date -u +%T)"; }
 
 # Every run outside CTest, whose presets set their own timeouts, is bounded
 # too, so that a fault that loops fails fast.

@@ -386,7 +386,8 @@ constexpr void make(Shape shape, Values& v) {
       std::copy(v.begin(), at(count), four.begin());
       std::transform(v.begin(), v.end(), v.begin(), [&four, count](V x) {
         const auto bits = static_cast<std::uint64_t>(static_cast<U>(x));
-        return four[((bits >> (4 * sizeof(V))) % 4) % count];
+        return four[static_cast<std::size_t>((bits >> (4 * sizeof(V))) % 4) %
+                    count];
       });
       break;
     }

@@ -746,14 +746,15 @@ def charts(t, c, out, table):
     save(fig, "allocators.png")
 
 
-def write_headline(lines):
-    """Writes the headline tables into docs/costs.md between its markers."""
+def write_into_costs(source, lines):
+    """Writes lines into docs/costs.md between the marker comments that name
+    source, the script whose figures they are."""
     path = os.path.join(ROOT, "docs", "costs.md")
     with open(path, encoding="utf-8") as f:
         text = f.read()
-    begin, end = "<!-- headline: bench/measure.py -->", "<!-- /headline -->"
+    begin, end = f"<!-- {source} -->", f"<!-- /{source} -->"
     if begin not in text or end not in text:
-        sys.exit("docs/costs.md has no headline markers")
+        sys.exit(f"docs/costs.md has no markers for {source}")
     head, rest = text.split(begin, 1)
     _, tail = rest.split(end, 1)
     with open(path, "w", encoding="utf-8") as f:
@@ -813,7 +814,7 @@ def main(argv):
         print("no matplotlib: charts not drawn", file=sys.stderr)
     full = not args.quick and args.out is None
     if full and (args.only is None or args.headline):
-        write_headline(head)
+        write_into_costs("bench/measure.py", head)
     if unmeasured:
         print(f"{len(unmeasured)} goals not measured in this run: "
               + "; ".join(unmeasured), file=sys.stderr)

@@ -3,7 +3,7 @@
 // sort of n random values takes, or the floor's one walk and relink, in a
 // process of its own (bench/sort_floor.py runs them in turn).
 //
-//     sort_floor list|std_list|floor built|scattered N
+//     sort_floor list|list_no_array|std_list|floor built|scattered N
 //
 // built: the cells lie in memory in list order, as just built. scattered:
 // the list was sorted on other random values first, and new random values
@@ -11,7 +11,9 @@
 // any sort of a linked list must do: one walk of the cells in list order,
 // and every cell's two links written once in sorted order; its ring is of
 // List's own cells (circular_list::detail::Node), allocated alike, and
-// scattered by linking them in a random order.
+// scattered by linking them in a random order. list_no_array is a List
+// whose allocator gives cells but refuses sort() its temporary array, as
+// when memory is short.
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <memory>
+#include <new>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -64,6 +68,25 @@ double Sort(std::size_t n, bool scattered) {
   Escape(&sequence);
   return ms;
 }
+
+// std::allocator, but for any block of more than one object: the cells are
+// had, sort()'s array is not.
+template <typename T>
+struct CellsOnly : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = CellsOnly<U>;
+  };
+  CellsOnly() = default;
+  template <typename U>
+  explicit CellsOnly(const CellsOnly<U>& /*other*/) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > 1) {
+      throw std::bad_alloc();
+    }
+    return std::allocator<T>::allocate(n);
+  }
+};
 
 using Cell = circular_list::detail::Node<std::int32_t>;
 
@@ -119,8 +142,10 @@ double Floor(std::size_t n, bool scattered) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fputs("usage: sort_floor list|std_list|floor built|scattered N\n",
-               stderr);
+    std::fputs(
+        "usage: sort_floor list|list_no_array|std_list|floor built|scattered "
+        "N\n",
+        stderr);
     return 2;
   }
   const bool scattered = std::strcmp(argv[2], "scattered") == 0;
@@ -128,6 +153,9 @@ int main(int argc, char** argv) {
   double ms = 0;
   if (std::strcmp(argv[1], "list") == 0) {
     ms = Sort<circular_list::List>(n, scattered);
+  } else if (std::strcmp(argv[1], "list_no_array") == 0) {
+    ms = Sort<circular_list::BasicList<std::int32_t, CellsOnly<std::int32_t>>>(
+        n, scattered);
   } else if (std::strcmp(argv[1], "std_list") == 0) {
     ms = Sort<std::list<std::int32_t>>(n, scattered);
   } else if (std::strcmp(argv[1], "floor") == 0) {

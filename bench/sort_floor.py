@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """sort() of 2^20 and 2^22 random values against the memory floor (one walk
 in list order, every cell relinked once in sorted order) and std::list's
-sort, on a list just built and on a scattered one.
+sort, on a list just built and on a scattered one; and sort() where its
+allocator refuses it the temporary array.
 
     bench/sort_floor.py [BUILD_DIR] [--rounds R] [--cpu N] [--quick]
                         [--out FILE]
@@ -11,8 +12,9 @@ Every figure is one run of bench/sort_floor in a process of its own, pinned
 to CPU N with taskset; the rounds go through every figure in turn, and each
 figure is the median of its rounds. Prints the table of times and the goal
 rows for the ratios; times are reported, never failed on. A full run also
-writes the tables to bench/results/sort_floor.md and every round's figures
-to bench/results/sort_floor.json; --quick measures 2^20 only, in fewer
+writes the tables to bench/results/sort_floor.md and into docs/costs.md
+between its markers, and every round's figures to
+bench/results/sort_floor.json; --quick measures 2^20 only, in fewer
 rounds (CI's run), and writes nothing but what --out asks for. --out
 writes the figures as JSON to FILE.
 """
@@ -25,13 +27,14 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
-from measure import measured_commit  # noqa: E402 pylint: disable=C0413
+from measure import measured_commit, write_into_costs  # noqa: E402 pylint: disable=C0413
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-FIGURES = ("floor", "list", "std_list")
+FIGURES = ("floor", "list", "list_no_array", "std_list")
 SHAPES = ("built", "scattered")
 TITLES = {"floor": "floor", "list": "List::sort()",
+          "list_no_array": "List::sort(), no array",
           "std_list": "std::list::sort()"}
 # (shape, peer, most list / peer)
 GOALS = (("built", "floor", 5.0), ("built", "std_list", 0.10),
@@ -92,6 +95,8 @@ def main():
         if path:
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text + "\n")
+    if not args.quick:
+        write_into_costs("bench/sort_floor.py", lines)
 
 
 if __name__ == "__main__":

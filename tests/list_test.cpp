@@ -92,18 +92,6 @@ static_assert(noexcept(std::declval<const List&>().back()));
 static_assert(!std::is_constructible_v<List, double*, int>);
 static_assert(std::is_constructible_v<List, int, int>);
 
-// Whether print() writes T in plain decimal, whatever the stream's
-// settings: the integer types but bool and the character types.
-template <typename T>
-constexpr bool kPrintsDecimal =
-    std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-    !std::is_same_v<T, char> && !std::is_same_v<T, signed char> &&
-    !std::is_same_v<T, unsigned char> && !std::is_same_v<T, wchar_t> &&
-#if defined(__cpp_char8_t)
-    !std::is_same_v<T, char8_t> &&
-#endif
-    !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
-
 // Settings of a stream, made by a function that sets them.
 using Setting = std::function<void(std::ostream&)>;
 
@@ -129,7 +117,7 @@ std::string Printed(const circular_list::BasicList<T>& list,
     } else {
       list.print(out);
     }
-    if constexpr (kPrintsDecimal<T>) {
+    if constexpr (circular_list::detail::kPrintsDecimal<T>) {
       EXPECT_EQ(out.flags(), before.flags());
       EXPECT_EQ(out.width(), before.width());
       EXPECT_EQ(out.fill(), before.fill());

@@ -252,51 +252,46 @@ struct Setting {
   }
 };
 
-// Runs the scripts drawn from each seed in each setting, each under a
-// trace naming it, and ends each script with every block back to its
-// ledger. (Not a typed test: cppcheck does not know TYPED_TEST.)
-template <typename... S>
-void RunScripts(std::size_t steps_each, std::initializer_list<unsigned> seeds,
-                std::initializer_list<const char*> names) {
-  const char* const* name = names.begin();
-  const auto run = [&](auto setting) {
-    using Of = decltype(setting);
-    SCOPED_TRACE(*name++);
-    for (const unsigned seed : seeds) {
-      SCOPED_TRACE("seed " + std::to_string(seed));
-      std::mt19937 random(seed);
-      std::vector<std::uint8_t> bytes(steps_each * 12);
-      std::generate(bytes.begin(), bytes.end(),
-                    [&random] { return static_cast<std::uint8_t>(random()); });
-      list_model::Script script(bytes.data(), bytes.size());
-      typename Of::Runner runner = Of::Make();
-      for (int step = 0; !script.done(); ++step) {
-        const std::string wrong = runner.step(script);
-        if (!wrong.empty()) {
-          ADD_FAILURE() << "first failing step: " << step << ": " << wrong;
-          return;
-        }
+// Runs the scripts drawn from each seed in setting S, under a trace naming
+// it, and ends each script with every block back to its ledger. (Not a
+// typed test: cppcheck does not know TYPED_TEST.)
+template <typename S>
+void RunScripts(const char* name, std::size_t steps_each = 4000,
+                std::initializer_list<unsigned> seeds = {1U, 2U, 3U}) {
+  SCOPED_TRACE(name);
+  for (const unsigned seed : seeds) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> bytes(steps_each * 12);
+    std::generate(bytes.begin(), bytes.end(),
+                  [&random] { return static_cast<std::uint8_t>(random()); });
+    list_model::Script script(bytes.data(), bytes.size());
+    typename S::Runner runner = S::Make();
+    for (int step = 0; !script.done(); ++step) {
+      const std::string wrong = runner.step(script);
+      if (!wrong.empty()) {
+        ADD_FAILURE() << "first failing step: " << step << ": " << wrong;
+        return;
       }
-      EXPECT_EQ(runner.finish(), "");
     }
-  };
-  (run(S()), ...);
+    EXPECT_EQ(runner.finish(), "");
+  }
 }
 
 // Two lists against two std::lists over scripts of every operation; the
 // runner checks both rings, every held iterator and every ledger after
 // each step. List runs the operations of throwing_operations.hpp too.
 TEST(ListModelTest, ListMatchesStdListOverRandomScripts) {
-  RunScripts<Setting<std::int32_t>>(6000, {1U, 2U, 3U, 20261222U, 20261224U},
-                                    {"List"});
+  RunScripts<Setting<std::int32_t>>("List", 6000,
+                                    {1U, 2U, 3U, 20261222U, 20261224U});
 }
 
 // Strings, short and long; and elements whose copies throw at a call drawn
 // for each step (with exceptions on), which run the operations of
 // throwing_operations.hpp whose caller's code is the elements' own too.
 TEST(ListModelTest, OtherElementsMatchStdListOverRandomScripts) {
-  RunScripts<Setting<std::string>, Setting<throwing::Element>>(
-      4000, {1U, 2U, 3U}, {"strings", "elements whose copies throw"});
+  RunScripts<Setting<std::string>>("strings");
+  RunScripts<Setting<throwing::Element>>("elements whose copies throw");
 }
 
 #if defined(__cpp_exceptions)
@@ -305,15 +300,14 @@ TEST(ListModelTest, OtherElementsMatchStdListOverRandomScripts) {
 TEST(ListModelTest, ListsOverCountingAllocatorsMatchStdListOverRandomScripts) {
   using Element = throwing::Element;
   using Int = std::int32_t;
-  RunScripts<Setting<Element, counting::Allocator<Element, true, true, true>>,
-             Setting<Int, counting::Allocator<Int, true, true, true>>,
-             Setting<Int, counting::Allocator<Int>>,
-             Setting<Int, counting::Allocator<Int>, true>>(
-      4000, {1U, 2U, 3U},
-      {"elements whose copies throw, over an allocator that propagates",
-       "over an allocator that propagates",
-       "over an allocator that does not propagate",
-       "over an allocator that does not propagate, one ledger for both"});
+  RunScripts<Setting<Element, counting::Allocator<Element, true, true, true>>>(
+      "elements whose copies throw, over an allocator that propagates");
+  RunScripts<Setting<Int, counting::Allocator<Int, true, true, true>>>(
+      "over an allocator that propagates");
+  RunScripts<Setting<Int, counting::Allocator<Int>>>(
+      "over an allocator that does not propagate");
+  RunScripts<Setting<Int, counting::Allocator<Int>, true>>(
+      "over an allocator that does not propagate, one ledger for both");
 }
 #endif
 
